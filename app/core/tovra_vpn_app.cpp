@@ -1,0 +1,82 @@
+#include "core/tovra_vpn_app.h"
+
+#include "core/auth_gate.h"
+#include "cubit/auth/auth_cubit.h"
+#include "cubit/locale/locale_cubit.h"
+#include "tovra_version.h"
+
+#include <QQmlEngine>
+
+namespace {
+TovraVpnApp *g_instance = nullptr;
+}
+
+TovraVpnApp::TovraVpnApp(QString preferencesFile, QObject *parent)
+    : QObject(parent), m_preferences(std::move(preferencesFile))
+{
+    g_instance = this;
+    registerContainers();
+}
+
+TovraVpnApp::~TovraVpnApp()
+{
+    delete m_gate;
+    if (g_instance == this)
+        g_instance = nullptr;
+}
+
+TovraVpnApp *TovraVpnApp::instance()
+{
+    return g_instance;
+}
+
+TovraVpnApp *TovraVpnApp::create(QQmlEngine *, QJSEngine *)
+{
+    QQmlEngine::setObjectOwnership(g_instance, QQmlEngine::CppOwnership);
+    return g_instance;
+}
+
+void TovraVpnApp::registerContainers()
+{
+    m_registry.registerFactory<LocaleCubit>([this] { return new LocaleCubit(m_preferences); });
+    m_registry.registerFactory<AuthCubit>([this] {
+        auto *auth = new AuthCubit(m_preferences);
+        auth->loadSession();
+        return auth;
+    });
+}
+
+void TovraVpnApp::attachEngine(QQmlEngine *engine)
+{
+    m_engine = engine;
+    // The module's qmldir lives at qrc:/Tovra/; Qt 6.4 does not look there by itself.
+    engine->addImportPath(QStringLiteral("qrc:/"));
+    locale()->listen([this](AppLocale, AppLocale) {
+        if (m_engine)
+            m_engine->retranslate();
+    });
+}
+
+LocaleCubit *TovraVpnApp::locale()
+{
+    return m_registry.get<LocaleCubit>();
+}
+
+AuthCubit *TovraVpnApp::auth()
+{
+    return m_registry.get<AuthCubit>();
+}
+
+AuthGate *TovraVpnApp::gate()
+{
+    if (!m_gate) {
+        m_gate = new AuthGate(*auth());
+        m_gate->setSignOutResets({});
+    }
+    return m_gate;
+}
+
+QString TovraVpnApp::version() const
+{
+    return QStringLiteral(TOVRA_VERSION);
+}

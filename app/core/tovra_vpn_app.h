@@ -1,0 +1,58 @@
+#pragma once
+
+#include "core/preferences_store.h"
+#include "core/auth_gate.h"
+#include "core/registry.h"
+#include "cubit/auth/auth_cubit.h"
+#include "cubit/locale/locale_cubit.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+class QQmlEngine;
+class QJSEngine;
+
+// The application root: owns the long-lived services and the registry of state containers for the
+// life of the process, wires the reactions between containers, and is what QML calls "App".
+class TovraVpnApp : public QObject
+{
+    Q_OBJECT
+    QML_NAMED_ELEMENT(App)
+    QML_SINGLETON
+    Q_PROPERTY(LocaleCubit *locale READ locale CONSTANT)
+    Q_PROPERTY(AuthCubit *auth READ auth CONSTANT)
+    Q_PROPERTY(AuthGate *gate READ gate CONSTANT)
+    Q_PROPERTY(QString version READ version CONSTANT)
+
+public:
+    // The preferences file defaults to the per-user one.
+    explicit TovraVpnApp(QString preferencesFile = {}, QObject *parent = nullptr);
+    ~TovraVpnApp() override;
+
+    // The one root of this process; QML's "App" singleton resolves to it.
+    static TovraVpnApp *instance();
+    static TovraVpnApp *create(QQmlEngine *, QJSEngine *);
+
+    // Makes the module importable and re-evaluates every translated binding when the language
+    // changes. Call before loading any QML.
+    void attachEngine(QQmlEngine *engine);
+
+    Registry &registry() { return m_registry; }
+    PreferencesStore &preferences() { return m_preferences; }
+
+    LocaleCubit *locale();
+    AuthCubit *auth();
+    AuthGate *gate();
+    QString version() const;
+
+private:
+    void registerContainers();
+
+    PreferencesStore m_preferences;
+    Registry m_registry;
+    AuthGate *m_gate = nullptr;
+    QPointer<QQmlEngine> m_engine;
+};

@@ -1,0 +1,18 @@
+# tovra_add_test(NAME <name> SOURCES <files...> [LIBS <targets...>] [LABELS <labels...>]
+#                [ENV <VAR=value...>] [TIMEOUT <seconds>])
+# Builds one QtTest executable and registers it with CTest. Tests run on the offscreen platform
+# unless ENV says otherwise.
+function(tovra_add_test)
+    cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+    qt_add_executable(${T_NAME} ${T_SOURCES})
+    target_link_libraries(${T_NAME} PRIVATE Qt6::Test ${T_LIBS})
+    target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+    if(NOT T_TIMEOUT)
+        set(T_TIMEOUT 120)
+    endif()
+    set(env "QT_QPA_PLATFORM=offscreen" "TOVRA_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+            "TOVRA_BINARY_DIR=${PROJECT_BINARY_DIR}" ${T_ENV})
+    set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT}
+        ENVIRONMENT "${env}")
+endfunction()
