@@ -29,7 +29,7 @@ QString languageCode(AppLocale locale);
 AppLocalizations lookupAppLocalizations(const QString &languageCode);
 
 // The application-wide catalogue for code without a view (containers, the API client). Changing
-// it swaps the installed Mongolian translators, so every tr() made afterwards uses the new
+// it swaps the installed Mongolian translators, so every text translated afterwards uses the new
 // language; texts made earlier keep theirs.
 class S
 {
