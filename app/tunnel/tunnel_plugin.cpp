@@ -1,0 +1,20 @@
+#include "tunnel/tunnel_plugin.h"
+
+void TunnelPlugin::openStatusSubscription()
+{
+    m_stream.reset();
+    m_subscribed = true;
+}
+
+void TunnelPlugin::receiveStatusPayload(const QVariant &payload)
+{
+    if (!m_subscribed)
+        return;
+    if (const std::optional<TunnelStatus> status = m_stream.accept(payload))
+        Q_EMIT statusChanged(*status);
+}
+
+void TunnelPlugin::receiveStatusError(const QString &message)
+{
+    m_stream.error(message);
+}

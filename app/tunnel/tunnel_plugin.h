@@ -1,0 +1,85 @@
+#pragma once
+
+#include "tunnel/tunnel_status.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <QCoroTask>
+
+#include <stdexcept>
+
+// A failed plugin call. The text is internal English for the debug log, never shown to the user.
+class TunnelError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Arguments of initializeVless. The notification fields only mean something to mobile tunnels; they
+// are kept so every implementation receives the same call.
+struct TunnelInitOptions
+{
+    QString notificationIconResourceType = QStringLiteral("mipmap");
+    QString notificationIconResourceName = QStringLiteral("ic_launcher");
+    QString providerBundleIdentifier;
+    QString groupIdentifier; // "group." + providerBundleIdentifier
+};
+
+// Arguments of startVless.
+struct TunnelStartOptions
+{
+    QString remark;                // server name shown by the tunnel
+    QString config;                // compact Xray-core JSON configuration (see vless_link.h)
+    QStringList blockedApps;       // empty: none
+    QStringList bypassSubnets;     // empty: none
+    bool proxyOnly = false;
+    QString disconnectButtonName;  // caption of the tunnel's own disconnect control
+};
+
+// The native tunnel: what the connection controller and the token protector call. Calls must not
+// overlap (the caller serialises them). Every failure is thrown as TunnelError (or another
+// std::exception) from the awaited task.
+//
+// Status events: statusChanged carries parsed, de-duplicated records. Nothing is delivered before
+// the first initializeVless, which (re)opens the subscription; implementations hand raw payloads
+// to receiveStatusPayload() and never emit statusChanged themselves.
+class TunnelPlugin : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    ~TunnelPlugin() override = default;
+
+    // Prepares the tunnel; opens the status subscription (replacing an earlier one) first.
+    virtual QCoro::Task<void> initializeVless(TunnelInitOptions options) = 0;
+    // Whether the user allows a tunnel on this machine.
+    virtual QCoro::Task<bool> requestPermission() = 0;
+    // Completes when the start was accepted; the tunnel then reports through statusChanged.
+    virtual QCoro::Task<void> startVless(TunnelStartOptions options) = 0;
+    // Milliseconds for a GET of url through the running tunnel; negative when no 204 came back.
+    virtual QCoro::Task<int> getConnectedServerDelay(QString url) = 0;
+    // Stops the tunnel; completes at once when none runs.
+    virtual QCoro::Task<void> stopVless() = 0;
+    // Inverse operations over non-empty bytes; unprotectSecret refuses tampered or foreign data.
+    virtual QCoro::Task<QByteArray> protectSecret(QByteArray plain) = 0;
+    virtual QCoro::Task<QByteArray> unprotectSecret(QByteArray protectedBytes) = 0;
+
+Q_SIGNALS:
+    void statusChanged(const TunnelStatus &status);
+
+protected:
+    // Starts a fresh subscription: the next valid payload is delivered even if it equals the last.
+    void openStatusSubscription();
+    // One raw event of the native side (map or list form). Malformed payloads are logged and dropped;
+    // an event equal to the previous one is delivered once.
+    void receiveStatusPayload(const QVariant &payload);
+    // An error on the native status stream: logged and dropped.
+    void receiveStatusError(const QString &message);
+
+private:
+    TunnelStatusStream m_stream;
+    bool m_subscribed = false;
+};
