@@ -22,8 +22,8 @@ public:
 // are kept so every implementation receives the same call.
 struct TunnelInitOptions
 {
-    QString notificationIconResourceType = QStringLiteral("mipmap");
-    QString notificationIconResourceName = QStringLiteral("ic_launcher");
+    QString notificationIconResourceType = QString::fromLatin1("mipmap");
+    QString notificationIconResourceName = QString::fromLatin1("ic_launcher");
     QString providerBundleIdentifier;
     QString groupIdentifier; // "group." + providerBundleIdentifier
 };
