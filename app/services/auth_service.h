@@ -1,0 +1,39 @@
+#pragma once
+
+#include "auth_result.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <optional>
+
+class ApiClient;
+
+// The account endpoints. It neither stores nor applies tokens: that is the session controller's
+// job. Every operation fails with the client's ApiException.
+class AuthService
+{
+public:
+    explicit AuthService(ApiClient &client) : m_client(client) {}
+
+    ApiClient &client() const { return m_client; }
+
+    QCoro::Task<AuthResult> login(const QString &email, const QString &password,
+                                  const QString &deviceId);
+    // The account registration call ("register" is a C++ keyword).
+    QCoro::Task<AuthResult> registerAccount(const QString &email, const QString &password,
+                                            const QString &deviceId);
+    QCoro::Task<AuthResult> refresh(const QString &refreshToken,
+                                    const std::optional<QString> &deviceId = std::nullopt);
+    // Sends nothing when the refresh token is empty.
+    QCoro::Task<> logout(const QString &refreshToken);
+    QCoro::Task<> forgotPassword(const QString &email);
+    QCoro::Task<> resetPassword(const QString &email, const QString &code, const QString &password);
+    QCoro::Task<> deleteAccount(const QString &password, const QString &userId);
+
+private:
+    QCoro::Task<AuthResult> authenticate(QString path, QString email, QString password,
+                                         QString deviceId);
+
+    ApiClient &m_client;
+};
