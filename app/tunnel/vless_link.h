@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QMap>
+#include <QString>
+
+#include <stdexcept>
+
+// A share link that cannot become a tunnel configuration; the text names what is wrong.
+class VlessLinkError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The parts of a "vless://" share link, percent-decoded.
+struct VlessLink
+{
+    QString userId;
+    QString host;     // without the brackets of an IPv6 literal
+    int port = 0;
+    QString remark;   // the fragment
+    QString security; // "none", "tls" or "reality"
+    QString network;  // "tcp", "ws", "grpc" or "http" ("h2" reads as "http")
+    QMap<QString, QString> query; // every query parameter as given (last one wins)
+
+    QString param(const QString &key) const { return query.value(key); }
+};
+
+// Loopback SOCKS port written into a fresh configuration; the tunnel replaces it with a free one.
+inline constexpr quint16 kDefaultSocksPort = 10808;
+
+// Reads a share link; throws VlessLinkError for a wrong scheme, a missing user id or host, a bad
+// port, an unknown security, network or TCP header type, or REALITY without a public key.
+VlessLink parseVlessLink(const QString &link);
+
+// The full Xray-core configuration: one loopback SOCKS inbound, outbounds "proxy" (from the link),
+// "direct" and "blackhole", routing "AsIs", log level "error". Fields only some cores know (REALITY,
+// flow) appear only when the link asks for them.
+QJsonObject buildXrayConfig(const VlessLink &link, quint16 socksPort = kDefaultSocksPort);
+
+// parseVlessLink + buildXrayConfig as compact JSON text.
+QString vlessLinkToConfig(const QString &link);
