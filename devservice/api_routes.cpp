@@ -1,0 +1,345 @@
+#include "api_routes.h"
+
+#include <QJsonArray>
+#include <QRegularExpression>
+#include <QSet>
+#include <QUrl>
+
+namespace {
+
+const int minimumPasswordLength = 8;
+
+QString field(const QJsonObject &body, const char *key)
+{
+    return body.value(QLatin1String(key)).toString();
+}
+
+bool plausibleEmail(const QString &email)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[^@\\s]+@[^@\\s]+\\.[^@\\s]+$"));
+    return pattern.match(email.trimmed()).hasMatch();
+}
+
+// Devices other than `deviceId` among the account's live sessions (an empty device identifier
+// counts per session).
+int otherDevices(const QList<DevSession *> &sessions, const QString &deviceId, bool vpnOnly)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QSet<QString> devices;
+    for (const DevSession *session : sessions) {
+        if (!session->isLive(now) || (vpnOnly && !session->vpnEnabled))
+            continue;
+        if (!deviceId.isEmpty() && session->deviceId == deviceId)
+            continue;
+        devices.insert(session->deviceId.isEmpty() ? QStringLiteral("session:") + session->id
+                                                   : session->deviceId);
+    }
+    return int(devices.size());
+}
+
+DevResponse deviceLimit()
+{
+    return DevResponse::error(409, QStringLiteral("Device limit reached."),
+                              QStringLiteral("DEVICE_LIMIT"));
+}
+
+DevResponse ok(const QString &message)
+{
+    return DevResponse::json(200, QJsonObject{{QStringLiteral("message"), message}});
+}
+
+} // namespace
+
+QJsonObject entitlementJson(const DevAccount &account, const QDateTime &now)
+{
+    const bool active = account.planActive(now);
+    const QJsonValue none(QJsonValue::Null);
+    const QString expiry = account.planExpiresAt.isValid() ? isoText(account.planExpiresAt)
+                                                           : QString();
+    const qint64 secondsLeft = active ? now.secsTo(account.planExpiresAt) : 0;
+    return QJsonObject{
+        {QStringLiteral("vpn_device_limit"), active ? account.vpnDeviceLimit : 0},
+        {QStringLiteral("has_active_subscription"), active},
+        {QStringLiteral("has_active_addon"), active && account.addon},
+        {QStringLiteral("subscription_expires_at"), active ? QJsonValue(expiry) : none},
+        {QStringLiteral("remaining_days"), int((secondsLeft + 86399) / 86400)},
+        {QStringLiteral("subscription_expired_at"),
+         !active && !expiry.isEmpty() ? QJsonValue(expiry) : none},
+        {QStringLiteral("addon_expires_at"),
+         active && account.addon ? QJsonValue(expiry) : none},
+    };
+}
+
+void ApiRoutes::install(DevRouter &router)
+{
+    const auto bind = [this](DevResponse (ApiRoutes::*handler)(const DevRequest &)) {
+        return [this, handler](const DevRequest &request) { return (this->*handler)(request); };
+    };
+    router.add("POST", QStringLiteral("/api/v1/auth/login"), bind(&ApiRoutes::login));
+    router.add("POST", QStringLiteral("/api/v1/auth/register"), bind(&ApiRoutes::registerAccount));
+    router.add("POST", QStringLiteral("/api/v1/auth/refresh"), bind(&ApiRoutes::refresh));
+    router.add("POST", QStringLiteral("/api/v1/auth/logout"), bind(&ApiRoutes::logout));
+    router.add("POST", QStringLiteral("/api/v1/auth/forgot-password"),
+               bind(&ApiRoutes::forgotPassword));
+    router.add("POST", QStringLiteral("/api/v1/auth/reset-password"),
+               bind(&ApiRoutes::resetPassword));
+    router.add("DELETE", QStringLiteral("/api/v1/users/{id}"), bind(&ApiRoutes::deleteUser));
+    router.add("GET", QStringLiteral("/api/v1/auth/sessions"), bind(&ApiRoutes::sessions));
+    router.add("DELETE", QStringLiteral("/api/v1/auth/sessions/{id}"),
+               bind(&ApiRoutes::revokeSession));
+    router.add("GET", QStringLiteral("/api/v1/auth/entitlement"), bind(&ApiRoutes::entitlement));
+    router.add("GET", QStringLiteral("/api/v1/servers"), bind(&ApiRoutes::servers));
+    router.add("GET", QStringLiteral("/api/v1/vpn/config"), bind(&ApiRoutes::vpnConfig));
+}
+
+std::optional<DevResponse> ApiRoutes::authenticate(const DevRequest &request, Caller *caller)
+{
+    const std::optional<QByteArray> token = request.bearerToken();
+    if (!token)
+        return DevResponse::error(401, QStringLiteral("Please sign in to continue."));
+    AccountStore::TokenState state;
+    caller->session = m_store.sessionForAccessToken(*token, &state);
+    switch (state) {
+    case AccountStore::TokenState::valid:
+        break;
+    case AccountStore::TokenState::expired:
+        return DevResponse::error(401, QStringLiteral("Access token expired."),
+                                  QStringLiteral("TOKEN_EXPIRED"));
+    case AccountStore::TokenState::revoked:
+        return DevResponse::error(401, QStringLiteral("This device was signed out. Please sign in again."));
+    case AccountStore::TokenState::unknown:
+        return DevResponse::error(401, QStringLiteral("Your session has ended. Please sign in again."));
+    }
+    caller->account = m_store.accountById(caller->session->userId);
+    if (!caller->account)
+        return DevResponse::error(401, QStringLiteral("Your session has ended. Please sign in again."));
+    return std::nullopt;
+}
+
+DevResponse ApiRoutes::tokenAnswer(int status, const DevAccount &account, const QString &deviceId,
+                                   const IssuedTokens &tokens) const
+{
+    QJsonObject answer{
+        {QStringLiteral("access_token"), tokens.access},
+        {QStringLiteral("refresh_token"), tokens.refresh},
+        {QStringLiteral("token_type"), QStringLiteral("Bearer")},
+        {QStringLiteral("expires_in"), qint64(m_store.accessTtl().count())},
+        {QStringLiteral("user"), QJsonObject{{QStringLiteral("id"), account.id},
+                                             {QStringLiteral("email"), account.email}}},
+    };
+    if (!deviceId.isEmpty())
+        answer.insert(QStringLiteral("device_id"), deviceId);
+    return DevResponse::json(status, answer);
+}
+
+DevResponse ApiRoutes::login(const DevRequest &request)
+{
+    const QJsonObject body = request.json();
+    const QString email = field(body, "email");
+    const QString password = field(body, "password");
+    const QString deviceId = field(body, "device_id");
+    if (email.trimmed().isEmpty() || password.isEmpty())
+        return DevResponse::error(422, QStringLiteral("Email and password are required."));
+    DevAccount *account = m_store.accountByEmail(email);
+    if (!account || !m_store.verifyPassword(*account, password))
+        return DevResponse::error(401, QStringLiteral("Invalid email or password."));
+    if (account->maxDevices > 0
+        && otherDevices(m_store.sessionsOf(account->id), deviceId, false) >= account->maxDevices)
+        return deviceLimit();
+    const IssuedTokens tokens = m_store.startSession(*account, deviceId);
+    m_store.save();
+    return tokenAnswer(200, *account, deviceId, tokens);
+}
+
+DevResponse ApiRoutes::registerAccount(const DevRequest &request)
+{
+    const QJsonObject body = request.json();
+    const QString email = field(body, "email");
+    const QString password = field(body, "password");
+    const QString deviceId = field(body, "device_id");
+    if (!plausibleEmail(email))
+        return DevResponse::error(422, QStringLiteral("Enter a valid email address."));
+    if (password.size() < minimumPasswordLength)
+        return DevResponse::error(
+            422, QStringLiteral("Password must be at least %1 characters.").arg(minimumPasswordLength));
+    if (m_store.accountByEmail(email))
+        return DevResponse::error(409, QStringLiteral("This email is already registered."),
+                                  QStringLiteral("EMAIL_TAKEN"));
+    const DevAccount &account = m_store.createAccount(email, password);
+    const IssuedTokens tokens = m_store.startSession(account, deviceId);
+    m_store.save();
+    return tokenAnswer(201, account, deviceId, tokens);
+}
+
+DevResponse ApiRoutes::refresh(const DevRequest &request)
+{
+    const QJsonObject body = request.json();
+    DevSession *session = nullptr;
+    const std::optional<IssuedTokens> tokens = m_store.rotate(field(body, "refresh_token"), &session);
+    if (!tokens)
+        return DevResponse::error(401, QStringLiteral("Session expired. Please sign in again."));
+    const QString deviceId = field(body, "device_id");
+    if (!deviceId.isEmpty())
+        session->deviceId = deviceId;
+    m_store.save();
+    const DevAccount *account = m_store.accountById(session->userId);
+    return tokenAnswer(200, *account, session->deviceId, *tokens);
+}
+
+DevResponse ApiRoutes::logout(const DevRequest &request)
+{
+    // The refresh token itself proves the session; unknown tokens are accepted silently.
+    if (DevSession *session = m_store.sessionForRefreshToken(field(request.json(), "refresh_token"))) {
+        m_store.revoke(*session);
+        m_store.save();
+    }
+    return ok(QStringLiteral("Signed out."));
+}
+
+DevResponse ApiRoutes::forgotPassword(const DevRequest &request)
+{
+    const QString email = field(request.json(), "email");
+    if (!plausibleEmail(email))
+        return DevResponse::error(422, QStringLiteral("Enter a valid email address."));
+    // The answer is the same whether or not the account exists.
+    if (const DevAccount *account = m_store.accountByEmail(email)) {
+        const QString code = m_store.issueResetCode(account->email);
+        m_log(QStringLiteral("mail to %1: password reset code %2").arg(account->email, code));
+    }
+    return ok(QStringLiteral("If this email is registered, a 6-digit code has been sent."));
+}
+
+DevResponse ApiRoutes::resetPassword(const DevRequest &request)
+{
+    const QJsonObject body = request.json();
+    const QString password = field(body, "password");
+    if (password.size() < minimumPasswordLength)
+        return DevResponse::error(
+            422, QStringLiteral("Password must be at least %1 characters.").arg(minimumPasswordLength));
+    DevAccount *account = m_store.accountByEmail(field(body, "email"));
+    if (!account || !m_store.consumeResetCode(account->email, field(body, "code")))
+        return DevResponse::error(400, QStringLiteral("The code is invalid or has expired."),
+                                  QStringLiteral("INVALID_CODE"));
+    m_store.setPassword(*account, password);
+    m_store.revokeAllOf(account->id);
+    m_store.save();
+    return ok(QStringLiteral("Password updated."));
+}
+
+DevResponse ApiRoutes::deleteUser(const DevRequest &request)
+{
+    Caller caller;
+    if (auto refused = authenticate(request, &caller))
+        return *refused;
+    if (request.params.value(0) != caller.account->id)
+        return DevResponse::error(403, QStringLiteral("You can only delete your own account."));
+    if (!m_store.verifyPassword(*caller.account, field(request.json(), "password")))
+        return DevResponse::error(401, QStringLiteral("Incorrect password."));
+    m_store.removeAccount(caller.account->id);
+    m_store.save();
+    return ok(QStringLiteral("Account deleted."));
+}
+
+DevResponse ApiRoutes::sessions(const DevRequest &request)
+{
+    Caller caller;
+    if (auto refused = authenticate(request, &caller))
+        return *refused;
+    QJsonArray data;
+    for (const DevSession *session : m_store.sessionsOf(caller.account->id))
+        data.append(session->toApiJson());
+    return DevResponse::json(200, QJsonObject{{QStringLiteral("data"), data}});
+}
+
+DevResponse ApiRoutes::revokeSession(const DevRequest &request)
+{
+    Caller caller;
+    if (auto refused = authenticate(request, &caller))
+        return *refused;
+    DevSession *session = m_store.sessionById(request.params.value(0));
+    if (!session || session->userId != caller.account->id)
+        return DevResponse::error(404, QStringLiteral("Session not found."));
+    m_store.revoke(*session);
+    m_store.save();
+    return ok(QStringLiteral("Session revoked."));
+}
+
+DevResponse ApiRoutes::entitlement(const DevRequest &request)
+{
+    Caller caller;
+    if (auto refused = authenticate(request, &caller))
+        return *refused;
+    return DevResponse::json(
+        200, QJsonObject{{QStringLiteral("entitlement"),
+                          entitlementJson(*caller.account, QDateTime::currentDateTimeUtc())}});
+}
+
+DevResponse ApiRoutes::servers(const DevRequest &request)
+{
+    Caller caller;
+    if (auto refused = authenticate(request, &caller))
+        return *refused;
+    bool limitOk = false;
+    bool offsetOk = false;
+    int limit = request.query.queryItemValue(QStringLiteral("limit")).toInt(&limitOk);
+    int offset = request.query.queryItemValue(QStringLiteral("offset")).toInt(&offsetOk);
+    limit = limitOk ? qBound(1, limit, 100) : 50;
+    offset = offsetOk ? qMax(0, offset) : 0;
+    const QList<DevServerEntry> &all = m_store.servers();
+    QJsonArray data;
+    for (qsizetype i = offset; i < all.size() && data.size() < limit; ++i)
+        data.append(all[i].catalogue);
+    return DevResponse::json(200, QJsonObject{{QStringLiteral("data"), data},
+                                              {QStringLiteral("total"), int(all.size())},
+                                              {QStringLiteral("limit"), limit},
+                                              {QStringLiteral("offset"), offset}});
+}
+
+QString ApiRoutes::shareLink(const QString &userId, const QString &remark) const
+{
+    const QString host = m_tunnel.host.contains(QLatin1Char(':'))
+        ? QStringLiteral("[%1]").arg(m_tunnel.host)
+        : m_tunnel.host;
+    return QStringLiteral("vless://%1@%2:%3?encryption=none&security=none&type=tcp#%4")
+        .arg(userId, host, QString::number(m_tunnel.port),
+             QString::fromLatin1(QUrl::toPercentEncoding(remark)));
+}
+
+DevResponse ApiRoutes::vpnConfig(const DevRequest &request)
+{
+    Caller caller;
+    if (auto refused = authenticate(request, &caller))
+        return *refused;
+    const DevAccount &account = *caller.account;
+    if (!account.planActive(QDateTime::currentDateTimeUtc()) || account.vpnDeviceLimit <= 0)
+        return DevResponse::error(403, QStringLiteral("No active plan."),
+                                  QStringLiteral("NO_ACTIVE_PLAN"));
+    DevSession &session = *caller.session;
+    if (!session.vpnEnabled) {
+        if (otherDevices(m_store.sessionsOf(account.id), session.deviceId, true)
+            >= account.vpnDeviceLimit)
+            return deviceLimit();
+        session.vpnEnabled = true;
+        m_store.save();
+    }
+    QJsonArray servers;
+    for (const DevServerEntry &server : m_store.servers()) {
+        // The local tunnel speaks plain VLESS (Debian's v2ray has no REALITY); the entries keep
+        // the production protocol name so that the client treats them as connectable.
+        servers.append(QJsonObject{
+            {QStringLiteral("server_id"), server.id},
+            {QStringLiteral("name"), server.name},
+            {QStringLiteral("location"), server.location},
+            {QStringLiteral("protocol"), QStringLiteral("vless-reality")},
+            {QStringLiteral("host"), m_tunnel.host},
+            {QStringLiteral("port"), m_tunnel.port},
+            {QStringLiteral("public_key"), QString()},
+            {QStringLiteral("params"), QJsonObject{{QStringLiteral("security"), QStringLiteral("none")},
+                                                   {QStringLiteral("type"), QStringLiteral("tcp")}}},
+            {QStringLiteral("link"), shareLink(account.id, QStringLiteral("Tovra ") + server.name)},
+        });
+    }
+    return DevResponse::json(200, QJsonObject{{QStringLiteral("uuid"), account.id},
+                                              {QStringLiteral("device_limit"), account.vpnDeviceLimit},
+                                              {QStringLiteral("servers"), servers}});
+}

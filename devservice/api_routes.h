@@ -1,0 +1,58 @@
+#pragma once
+
+#include "account_store.h"
+#include "http_types.h"
+
+#include <functional>
+
+// The service API as the client speaks it: accounts, sessions, entitlement, servers and the VPN
+// profile.
+class ApiRoutes
+{
+public:
+    struct Tunnel
+    {
+        QString host = QStringLiteral("127.0.0.1");
+        int port = 10443;
+    };
+
+    ApiRoutes(AccountStore &store, Tunnel tunnel, std::function<void(const QString &)> log)
+        : m_store(store), m_tunnel(std::move(tunnel)), m_log(std::move(log))
+    {
+    }
+
+    void install(DevRouter &router);
+
+private:
+    struct Caller
+    {
+        DevSession *session = nullptr;
+        DevAccount *account = nullptr;
+    };
+    // The caller of a bearer-token request, or the 401 that refuses it.
+    std::optional<DevResponse> authenticate(const DevRequest &request, Caller *caller);
+    DevResponse tokenAnswer(int status, const DevAccount &account, const QString &deviceId,
+                            const IssuedTokens &tokens) const;
+
+    DevResponse login(const DevRequest &request);
+    DevResponse registerAccount(const DevRequest &request);
+    DevResponse refresh(const DevRequest &request);
+    DevResponse logout(const DevRequest &request);
+    DevResponse forgotPassword(const DevRequest &request);
+    DevResponse resetPassword(const DevRequest &request);
+    DevResponse deleteUser(const DevRequest &request);
+    DevResponse sessions(const DevRequest &request);
+    DevResponse revokeSession(const DevRequest &request);
+    DevResponse entitlement(const DevRequest &request);
+    DevResponse servers(const DevRequest &request);
+    DevResponse vpnConfig(const DevRequest &request);
+
+    QString shareLink(const QString &userId, const QString &remark) const;
+
+    AccountStore &m_store;
+    Tunnel m_tunnel;
+    std::function<void(const QString &)> m_log;
+};
+
+// The entitlement object of an account at the given moment.
+QJsonObject entitlementJson(const DevAccount &account, const QDateTime &now);

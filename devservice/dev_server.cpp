@@ -1,0 +1,130 @@
+#include "dev_server.h"
+
+#include <QHttpServerRequest>
+#include <QMetaEnum>
+#include <QTcpSocket>
+#include <QTextStream>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+const QString adminPrefix = QStringLiteral("/__admin/");
+constexpr qsizetype maxLoggedRequests = 10'000;
+
+QByteArray methodName(QHttpServerRequest::Method method)
+{
+    const char *key = QMetaEnum::fromType<QHttpServerRequest::Method>().valueToKey(int(method));
+    return key ? QByteArray(key).toUpper() : QByteArrayLiteral("UNKNOWN");
+}
+
+QByteArray reasonPhrase(int status)
+{
+    switch (status) {
+    case 200: return "OK";
+    case 201: return "Created";
+    case 204: return "No Content";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
+    case 409: return "Conflict";
+    case 422: return "Unprocessable Entity";
+    case 429: return "Too Many Requests";
+    case 500: return "Internal Server Error";
+    case 502: return "Bad Gateway";
+    case 503: return "Service Unavailable";
+    case 504: return "Gateway Timeout";
+    default: return "Status";
+    }
+}
+
+DevRequest copyRequest(const QHttpServerRequest &request)
+{
+    DevRequest copy;
+    copy.method = methodName(request.method());
+    copy.path = request.url().path();
+    copy.query = QUrlQuery(request.url());
+    for (const auto &[name, value] : request.headers())
+        copy.headers.insert(name.toLower(), value);
+    copy.body = request.body();
+    copy.peer = request.remoteAddress();
+    return copy;
+}
+
+} // namespace
+
+DevServer::DevServer(AccountStore &store, ApiRoutes::Tunnel tunnel, QObject *parent)
+    : QAbstractHttpServer(parent),
+      m_apiRoutes(store, std::move(tunnel), [this](const QString &line) { log(line); }),
+      m_adminRoutes(store, m_faults, m_requests)
+{
+    m_apiRoutes.install(m_api);
+    m_adminRoutes.install(m_admin);
+}
+
+void DevServer::log(const QString &line)
+{
+    static QTextStream out(stdout);
+    out << line << Qt::endl;
+}
+
+bool DevServer::handleRequest(const QHttpServerRequest &httpRequest, QTcpSocket *socket)
+{
+    const DevRequest request = copyRequest(httpRequest);
+    const bool isAdmin = request.path.startsWith(adminPrefix);
+
+    DevResponse response;
+    std::optional<Fault> fault;
+    if (isAdmin) {
+        response = request.peer.isLoopback()
+            ? m_admin.dispatch(request)
+            : DevResponse::error(403, QStringLiteral("Admin calls are accepted from loopback only."));
+    } else {
+        fault = m_faults.take(request.method, request.path);
+        response = fault && fault->replacesAnswer() ? fault->answer() : m_api.dispatch(request);
+    }
+
+    const bool drop = fault && fault->drop;
+    const int status = drop ? 0 : response.status;
+    if (!isAdmin) {
+        if (m_requests.size() >= maxLoggedRequests)
+            m_requests.removeFirst();
+        m_requests.append(RequestRecord{request.method, request.path, status});
+    }
+    log(QStringLiteral("%1 %2 %3").arg(QString::fromLatin1(request.method), request.path,
+                                         drop ? QStringLiteral("dropped") : QString::number(status)));
+
+    const QPointer<QTcpSocket> target(socket);
+    const auto deliver = [target, response, drop] {
+        if (!target)
+            return;
+        if (drop)
+            target->abort();
+        else
+            write(target, response);
+    };
+    // Aborting inside the server's own read handler would pull the socket from under it.
+    if (fault && (fault->delayMs > 0 || drop))
+        QTimer::singleShot(fault->delayMs, this, deliver);
+    else
+        deliver();
+    return true;
+}
+
+void DevServer::missingHandler(const QHttpServerRequest &, QTcpSocket *socket)
+{
+    write(socket, DevResponse::error(404, QStringLiteral("Not found.")));
+}
+
+void DevServer::write(QTcpSocket *socket, const DevResponse &response)
+{
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' '
+        + reasonPhrase(response.status) + "\r\n";
+    head += "Content-Type: " + response.contentType + "\r\n";
+    head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+    head += "Connection: keep-alive\r\n\r\n";
+    socket->write(head + response.body);
+}
