@@ -1,0 +1,343 @@
+#include "tunnel/core_process_tunnel.h"
+
+#include "tunnel/byte_counting_relay.h"
+
+#include <QDebug>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <QCoroNetworkReply>
+#include <QCoroProcess>
+#include <QCoroAbstractSocket>
+#include <QCoroTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr qsizetype kKeptCoreOutput = 4096;
+
+[[noreturn]] void fail(const QString &message)
+{
+    throw TunnelError(message.toStdString());
+}
+
+QJsonObject readConfig(const QString &text)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        fail(u"The tunnel configuration is not a JSON object"_s);
+    const QJsonObject config = document.object();
+    const QJsonArray outbounds = config.value(u"outbounds"_s).toArray();
+    const bool hasProxy = std::any_of(outbounds.begin(), outbounds.end(), [](const QJsonValue &outbound) {
+        return outbound.toObject().value(u"tag"_s).toString() == u"proxy";
+    });
+    if (!hasProxy)
+        fail(u"The tunnel configuration has no \"proxy\" outbound"_s);
+    return config;
+}
+
+// The core gets exactly one inbound: SOCKS on loopback at the port we chose, whatever the
+// configuration asked for, so the tunnel is never offered to other machines.
+QJsonObject loopbackInbound(const QJsonObject &config, quint16 port)
+{
+    QJsonObject inbound;
+    for (const QJsonValue &value : config.value(u"inbounds"_s).toArray()) {
+        if (value.toObject().value(u"protocol"_s).toString() == u"socks") {
+            inbound = value.toObject();
+            break;
+        }
+    }
+    if (inbound.isEmpty())
+        inbound = {{u"tag"_s, u"socks-in"_s}, {u"protocol"_s, u"socks"_s}};
+    inbound.insert(u"listen"_s, u"127.0.0.1"_s);
+    inbound.insert(u"port"_s, port);
+    QJsonObject settings = inbound.value(u"settings"_s).toObject();
+    settings.insert(u"auth"_s, u"noauth"_s);
+    inbound.insert(u"settings"_s, settings);
+    return inbound;
+}
+
+QStringList userIdsOf(const QJsonObject &config)
+{
+    QStringList ids;
+    for (const QJsonValue &outbound : config.value(u"outbounds"_s).toArray()) {
+        const QJsonArray servers = outbound.toObject().value(u"settings"_s).toObject().value(u"vnext"_s).toArray();
+        for (const QJsonValue &server : servers) {
+            for (const QJsonValue &user : server.toObject().value(u"users"_s).toArray()) {
+                const QString id = user.toObject().value(u"id"_s).toString();
+                if (!id.isEmpty())
+                    ids.append(id);
+            }
+        }
+    }
+    return ids;
+}
+
+quint16 freeLoopbackPort()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0))
+        fail(u"No free loopback port for the tunnel: %1"_s.arg(probe.errorString()));
+    return probe.serverPort();
+}
+
+} // namespace
+
+CoreProcessTunnel::CoreProcessTunnel(CoreProcessTunnelLimits limits, QString keyDirectory, QObject *parent)
+    : TunnelPlugin(parent), m_limits(limits), m_secrets(std::move(keyDirectory))
+{
+    m_tick.setInterval(m_limits.statusTick);
+    connect(&m_tick, &QTimer::timeout, this, &CoreProcessTunnel::onTick);
+}
+
+CoreProcessTunnel::~CoreProcessTunnel()
+{
+    if (m_process) {
+        m_process->disconnect(this);
+        m_process->kill();
+        m_process->waitForFinished(2000);
+    }
+}
+
+QCoro::Task<void> CoreProcessTunnel::initializeVless(TunnelInitOptions options)
+{
+    Q_UNUSED(options); // notification settings belong to mobile tunnels
+    openStatusSubscription();
+    if (!m_core)
+        m_core = co_await locateTunnelCore();
+}
+
+QCoro::Task<bool> CoreProcessTunnel::requestPermission()
+{
+    // The desktop client runs with the rights it needs; there is nobody to ask.
+    co_return true;
+}
+
+QCoro::Task<void> CoreProcessTunnel::startVless(TunnelStartOptions options)
+{
+    if (m_phase != Phase::Idle)
+        co_await stopVless();
+    if (!m_core)
+        m_core = co_await locateTunnelCore();
+
+    QJsonObject config = readConfig(options.config);
+    if (const QString missing = m_core->unsupportedFeature(config); !missing.isEmpty())
+        fail(missing);
+    const quint16 corePort = freeLoopbackPort();
+    config.insert(u"inbounds"_s, QJsonArray{loopbackInbound(config, corePort)});
+    m_userIds = userIdsOf(config);
+    m_coreOutput.clear();
+    m_lastUploaded = m_lastDownloaded = m_uploadSpeed = m_downloadSpeed = 0;
+    m_phase = Phase::Starting;
+    publish(TunnelState::Connecting);
+
+    auto *process = new QProcess(this);
+    m_process = process;
+    process->setProcessChannelMode(QProcess::MergedChannels);
+    connect(process, &QProcess::readyRead, this, [this, process] {
+        m_coreOutput.append(process->readAll());
+        if (m_coreOutput.size() > kKeptCoreOutput)
+            m_coreOutput = m_coreOutput.right(kKeptCoreOutput);
+    });
+    connect(process, &QProcess::finished, this, [this, process] { onCoreFinished(process); });
+    process->start(m_core->program, m_core->arguments());
+    if (!co_await qCoro(process).waitForStarted(m_limits.startTimeout)) {
+        const QString why = process->errorString();
+        tearDown();
+        publish(TunnelState::Disconnected);
+        fail(u"Cannot run the tunnel core %1: %2"_s.arg(m_core->program, why));
+    }
+    // The configuration (with the user id) goes through the pipe only.
+    QByteArray configBytes = QJsonDocument(config).toJson(QJsonDocument::Compact);
+    process->write(configBytes);
+    process->closeWriteChannel();
+    configBytes.fill('\0');
+
+    bool ready = co_await waitForInbound(process, corePort);
+    if (ready) {
+        m_relay = std::make_unique<ByteCountingRelay>();
+        ready = m_relay->start(corePort);
+    }
+    if (!ready) {
+        const QString output = scrubbed(m_coreOutput);
+        if (m_process == process) {
+            m_phase = Phase::Stopping;
+            process->kill();
+            process->waitForFinished(2000);
+            tearDown();
+            publish(TunnelState::Disconnected);
+        }
+        fail(u"The tunnel core did not start: %1"_s.arg(output.isEmpty() ? u"no SOCKS inbound within the time limit"_s
+                                                                         : output));
+    }
+    m_phase = Phase::Running;
+    m_connectedFor.start();
+    m_sinceTick.start();
+    m_tick.start();
+    publish(TunnelState::Connected);
+}
+
+QCoro::Task<bool> CoreProcessTunnel::waitForInbound(QPointer<QProcess> process, quint16 port)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < m_limits.startTimeout.count()) {
+        if (!process || process != m_process || process->state() != QProcess::Running)
+            co_return false;
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        if (co_await qCoro(socket).waitForConnected(std::chrono::milliseconds(200)))
+            co_return process && process == m_process;
+        socket.abort();
+        co_await QCoro::sleepFor(std::chrono::milliseconds(50));
+    }
+    co_return false;
+}
+
+QCoro::Task<int> CoreProcessTunnel::getConnectedServerDelay(QString url)
+{
+    const QUrl target(url);
+    if (!target.isValid() || (target.scheme() != u"http" && target.scheme() != u"https"))
+        fail(u"The connectivity address must be an http or https URL"_s);
+    if (m_phase != Phase::Running || !m_relay) {
+        qDebug() << "CoreProcessTunnel: delay asked while no tunnel runs";
+        co_return -1;
+    }
+    // A fresh manager per probe: no connection kept from an earlier tunnel can answer for this one.
+    // It is released with deleteLater: the coroutine resumes inside the reply's own signal.
+    auto *network = new QNetworkAccessManager;
+    network->setProxy(QNetworkProxy(QNetworkProxy::Socks5Proxy, u"127.0.0.1"_s, m_relay->port()));
+    QNetworkRequest request(target);
+    request.setTransferTimeout(int(m_limits.probeTimeout.count()));
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    QElapsedTimer clock;
+    clock.start();
+    QNetworkReply *reply = network->get(request);
+    co_await reply;
+    const qint64 elapsed = clock.elapsed();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const bool proven = reply->error() == QNetworkReply::NoError && status == 204;
+    const QString failure = status ? u"HTTP %1"_s.arg(status) : reply->errorString();
+    network->deleteLater(); // takes the reply with it
+    if (proven)
+        co_return int(elapsed);
+    qDebug().noquote() << "CoreProcessTunnel: delay probe failed:" << failure;
+    co_return -1;
+}
+
+QCoro::Task<void> CoreProcessTunnel::stopVless()
+{
+    if (m_phase == Phase::Idle || !m_process)
+        co_return;
+    const QPointer<QProcess> process = m_process;
+    m_phase = Phase::Stopping;
+    m_tick.stop();
+    publish(TunnelState::Disconnecting);
+    if (process->state() != QProcess::NotRunning) {
+        process->terminate();
+        const bool ended = co_await qCoro(process.data()).waitForFinished(m_limits.stopGracePeriod);
+        if (!ended && process && process->state() != QProcess::NotRunning) {
+            qDebug() << "CoreProcessTunnel: the tunnel core ignored terminate; killing it";
+            process->kill();
+            co_await qCoro(process.data()).waitForFinished(std::chrono::seconds(5));
+        }
+    }
+    tearDown();
+    publish(TunnelState::Disconnected);
+}
+
+QCoro::Task<QByteArray> CoreProcessTunnel::protectSecret(QByteArray plain)
+{
+    co_return m_secrets.protect(plain);
+}
+
+QCoro::Task<QByteArray> CoreProcessTunnel::unprotectSecret(QByteArray protectedBytes)
+{
+    co_return m_secrets.unprotect(protectedBytes);
+}
+
+quint16 CoreProcessTunnel::socksPort() const
+{
+    return m_phase == Phase::Running && m_relay ? m_relay->port() : 0;
+}
+
+qint64 CoreProcessTunnel::corePid() const
+{
+    return m_process ? m_process->processId() : 0;
+}
+
+QString CoreProcessTunnel::coreName() const
+{
+    return m_core ? m_core->name() : QString();
+}
+
+void CoreProcessTunnel::onCoreFinished(QProcess *process)
+{
+    if (process != m_process || m_phase == Phase::Stopping)
+        return;
+    qDebug().noquote() << u"CoreProcessTunnel: the tunnel core exited on its own (code %1): %2"_s.arg(
+        process->exitCode()).arg(scrubbed(m_coreOutput));
+    tearDown();
+    publish(TunnelState::Disconnected);
+}
+
+void CoreProcessTunnel::onTick()
+{
+    if (!m_relay)
+        return;
+    const qint64 interval = std::max<qint64>(m_sinceTick.restart(), 1);
+    const qint64 uploaded = m_relay->uploaded();
+    const qint64 downloaded = m_relay->downloaded();
+    m_uploadSpeed = (uploaded - m_lastUploaded) * 1000 / interval;
+    m_downloadSpeed = (downloaded - m_lastDownloaded) * 1000 / interval;
+    m_lastUploaded = uploaded;
+    m_lastDownloaded = downloaded;
+    publish(TunnelState::Connected);
+}
+
+void CoreProcessTunnel::publish(TunnelState state)
+{
+    const bool connected = state == TunnelState::Connected;
+    receiveStatusPayload(QVariantMap{
+        {u"state"_s, tunnelStateName(state)},
+        {u"duration"_s, connected ? m_connectedFor.elapsed() / 1000 : 0},
+        {u"uploadSpeed"_s, connected ? m_uploadSpeed : 0},
+        {u"downloadSpeed"_s, connected ? m_downloadSpeed : 0},
+        {u"upload"_s, m_lastUploaded},
+        {u"download"_s, m_lastDownloaded},
+    });
+}
+
+void CoreProcessTunnel::tearDown()
+{
+    m_tick.stop();
+    if (m_relay) {
+        m_lastUploaded = m_relay->uploaded();
+        m_lastDownloaded = m_relay->downloaded();
+        m_relay.reset();
+    }
+    m_uploadSpeed = m_downloadSpeed = 0;
+    if (m_process) {
+        m_process->disconnect(this);
+        m_process->deleteLater();
+        m_process = nullptr;
+    }
+    m_phase = Phase::Idle;
+}
+
+QString CoreProcessTunnel::scrubbed(QByteArray output) const
+{
+    QString text = QString::fromUtf8(output).trimmed();
+    for (const QString &id : m_userIds)
+        text.replace(id, u"<user id>"_s, Qt::CaseInsensitive);
+    return text.right(1000);
+}

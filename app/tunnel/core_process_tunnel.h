@@ -1,0 +1,80 @@
+#pragma once
+
+#include "tunnel/secret_protector.h"
+#include "tunnel/tunnel_core.h"
+#include "tunnel/tunnel_plugin.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTimer>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+class ByteCountingRelay;
+class QProcess;
+
+// Time limits of the core-process tunnel; tests shorten them.
+struct CoreProcessTunnelLimits
+{
+    std::chrono::milliseconds probeTimeout{10'000};    // one delay probe, below the caller's own limit
+    std::chrono::milliseconds stopGracePeriod{3'000};  // after terminate, before kill
+    std::chrono::milliseconds statusTick{1'000};       // cadence of CONNECTED events
+    std::chrono::milliseconds startTimeout{10'000};    // until the core's SOCKS inbound accepts
+};
+
+// The tunnel as a child process: an Xray-compatible core reads the configuration on standard input
+// (the user id never touches the disk or the log) and offers a SOCKS5 proxy on loopback. Programs
+// that use that proxy go through the tunnel; capturing the whole system (TUN) is the Windows
+// plugin's job. Traffic figures are counted by a relay in front of the core's SOCKS inbound.
+class CoreProcessTunnel : public TunnelPlugin
+{
+    Q_OBJECT
+public:
+    explicit CoreProcessTunnel(CoreProcessTunnelLimits limits = {}, QString keyDirectory = {},
+                               QObject *parent = nullptr);
+    ~CoreProcessTunnel() override;
+
+    QCoro::Task<void> initializeVless(TunnelInitOptions options) override;
+    QCoro::Task<bool> requestPermission() override;
+    QCoro::Task<void> startVless(TunnelStartOptions options) override;
+    QCoro::Task<int> getConnectedServerDelay(QString url) override;
+    QCoro::Task<void> stopVless() override;
+    QCoro::Task<QByteArray> protectSecret(QByteArray plain) override;
+    QCoro::Task<QByteArray> unprotectSecret(QByteArray protectedBytes) override;
+
+    // The loopback SOCKS5 port programs use while the tunnel runs; 0 otherwise.
+    quint16 socksPort() const;
+    // Process id of the running core; 0 when none runs.
+    qint64 corePid() const;
+    // The core in use ("Xray 25.1", "V2Ray 4.34"); empty before initializeVless.
+    QString coreName() const;
+
+private:
+    enum class Phase { Idle, Starting, Running, Stopping };
+
+    QCoro::Task<bool> waitForInbound(QPointer<QProcess> process, quint16 port);
+    void onCoreFinished(QProcess *process);
+    void onTick();
+    void publish(TunnelState state);
+    void tearDown();
+    QString scrubbed(QByteArray output) const;
+
+    CoreProcessTunnelLimits m_limits;
+    SecretProtector m_secrets;
+    std::optional<TunnelCore> m_core;
+
+    Phase m_phase = Phase::Idle;
+    QPointer<QProcess> m_process;
+    std::unique_ptr<ByteCountingRelay> m_relay;
+    QByteArray m_coreOutput;   // last lines the core wrote, for the failure message
+    QStringList m_userIds;     // removed from anything that reaches a log or an error
+    QTimer m_tick;
+    QElapsedTimer m_connectedFor;
+    QElapsedTimer m_sinceTick;
+    qint64 m_lastUploaded = 0;
+    qint64 m_lastDownloaded = 0;
+    qint64 m_uploadSpeed = 0;
+    qint64 m_downloadSpeed = 0;
+};

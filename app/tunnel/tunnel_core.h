@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+#include <QCoroTask>
+
+#include <chrono>
+
+// The Xray-compatible core the tunnel runs as a child process.
+struct TunnelCore
+{
+    enum class Kind { Xray, V2Ray };
+
+    QString program;
+    Kind kind = Kind::Xray;
+    QString version; // first line of its version output, e.g. "V2Ray 4.34.0 (user) ..."
+    int major = 0;
+    int minor = 0;
+
+    // Arguments that make it read a JSON configuration from standard input.
+    QStringList arguments() const;
+    // Short name and version, e.g. "V2Ray 4.34.0".
+    QString name() const;
+    // What this core cannot do that the configuration asks for (REALITY, flow, gRPC on old V2Ray),
+    // as a sentence naming the feature; empty when it can run the configuration.
+    QString unsupportedFeature(const QJsonObject &config) const;
+
+    // Reads the first line of a version output; throws TunnelError for a program that is neither.
+    static TunnelCore identify(const QString &program, const QByteArray &versionOutput);
+};
+
+// Finds the core (TOVRA_CORE if set, else xray on PATH, else v2ray) and identifies it by running its
+// version command. Throws TunnelError when none is usable.
+QCoro::Task<TunnelCore> locateTunnelCore(std::chrono::milliseconds timeout = std::chrono::seconds(10));

@@ -1,0 +1,169 @@
+#pragma once
+
+// A real VLESS server for tests: Debian's v2ray listening on 127.0.0.1 at a free port with the given
+// user ids (security none, TCP), plus a local HTTP endpoint that answers 204 at "/generate_204" (404
+// elsewhere). Traffic through a tunnel to this server reaches the endpoint over loopback. Everything
+// stops when the fixture is destroyed. Links Qt6::Network.
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <QUrl>
+#include <QUuid>
+
+#include <memory>
+
+class VlessServerFixture
+{
+public:
+    explicit VlessServerFixture(QStringList userIds = {QUuid::createUuid().toString(QUuid::WithoutBraces)})
+        : m_userIds(std::move(userIds))
+    {
+    }
+    ~VlessServerFixture() { stopServer(); }
+    VlessServerFixture(const VlessServerFixture &) = delete;
+    VlessServerFixture &operator=(const VlessServerFixture &) = delete;
+
+    // The core the server runs on; empty when v2ray is not installed (tests then skip).
+    static QString v2rayProgram() { return QStandardPaths::findExecutable(QStringLiteral("v2ray")); }
+
+    // Starts the endpoint and the server; false with errorString() when either cannot start.
+    bool start()
+    {
+        if (!m_endpoint.isListening() && !startEndpoint())
+            return false;
+        if (v2rayProgram().isEmpty()) {
+            m_error = QStringLiteral("v2ray is not installed");
+            return false;
+        }
+        // A port picked free may be taken by a parallel test before v2ray binds it: try again.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (startServer())
+                return true;
+        }
+        return false;
+    }
+
+    // Stops the VLESS server only; the endpoint keeps answering (a probe then fails in the tunnel).
+    void stopServer()
+    {
+        if (!m_server)
+            return;
+        m_server->kill();
+        m_server->waitForFinished(5000);
+        m_server.reset();
+    }
+
+    bool isServerRunning() const { return m_server && m_server->state() == QProcess::Running; }
+    QString errorString() const { return m_error; }
+
+    QString host() const { return QStringLiteral("127.0.0.1"); }
+    quint16 port() const { return m_port; }
+    const QStringList &userIds() const { return m_userIds; }
+
+    // A share link for user `index` (security none over TCP).
+    QString shareLink(int index = 0, const QString &remark = QStringLiteral("Loopback")) const
+    {
+        return QStringLiteral("vless://%1@127.0.0.1:%2?encryption=none&security=none&type=tcp#%3")
+            .arg(m_userIds.at(index))
+            .arg(m_port)
+            .arg(QString::fromUtf8(QUrl::toPercentEncoding(remark)));
+    }
+
+    // The connectivity address served by the endpoint.
+    QUrl probeUrl() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/generate_204").arg(m_endpoint.serverPort())); }
+    quint16 endpointPort() const { return m_endpoint.serverPort(); }
+    // How many 204 answers the endpoint gave.
+    int probeCount() const { return m_probeCount; }
+
+private:
+    bool startEndpoint()
+    {
+        QObject::connect(&m_endpoint, &QTcpServer::newConnection, &m_endpoint, [this] {
+            while (QTcpSocket *socket = m_endpoint.nextPendingConnection()) {
+                auto request = std::make_shared<QByteArray>();
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, request] {
+                    request->append(socket->readAll());
+                    if (!request->contains("\r\n\r\n"))
+                        return;
+                    const bool probe = request->startsWith("GET /generate_204 ");
+                    m_probeCount += probe ? 1 : 0;
+                    socket->write(probe ? "HTTP/1.1 204 No Content\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"
+                                        : "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                    socket->disconnectFromHost();
+                });
+            }
+        });
+        if (!m_endpoint.listen(QHostAddress::LocalHost, 0)) {
+            m_error = m_endpoint.errorString();
+            return false;
+        }
+        return true;
+    }
+
+    bool startServer()
+    {
+        {
+            QTcpServer probe;
+            probe.listen(QHostAddress::LocalHost, 0);
+            m_port = probe.serverPort();
+        }
+        QJsonArray clients;
+        for (const QString &id : std::as_const(m_userIds))
+            clients.append(QJsonObject{{QStringLiteral("id"), id}});
+        const QJsonObject config{
+            {QStringLiteral("log"), QJsonObject{{QStringLiteral("loglevel"), QStringLiteral("error")}}},
+            {QStringLiteral("inbounds"),
+             QJsonArray{QJsonObject{{QStringLiteral("listen"), QStringLiteral("127.0.0.1")},
+                                    {QStringLiteral("port"), m_port},
+                                    {QStringLiteral("protocol"), QStringLiteral("vless")},
+                                    {QStringLiteral("settings"),
+                                     QJsonObject{{QStringLiteral("clients"), clients},
+                                                 {QStringLiteral("decryption"), QStringLiteral("none")}}}}}},
+            {QStringLiteral("outbounds"), QJsonArray{QJsonObject{{QStringLiteral("protocol"), QStringLiteral("freedom")}}}},
+        };
+        m_server = std::make_unique<QProcess>();
+        m_server->setProcessChannelMode(QProcess::MergedChannels);
+        m_server->start(v2rayProgram(), {QStringLiteral("-config"), QStringLiteral("stdin:"),
+                                         QStringLiteral("-format"), QStringLiteral("json")});
+        if (!m_server->waitForStarted(5000)) {
+            m_error = m_server->errorString();
+            m_server.reset();
+            return false;
+        }
+        m_server->write(QJsonDocument(config).toJson(QJsonDocument::Compact));
+        m_server->waitForBytesWritten(5000); // the loop below runs no events that would send it
+        m_server->closeWriteChannel();
+
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 10000 && m_server->state() == QProcess::Running) {
+            QTcpSocket socket;
+            socket.connectToHost(QHostAddress::LocalHost, m_port);
+            if (socket.waitForConnected(200))
+                return true;
+            QThread::msleep(20);
+        }
+        m_server->kill();
+        m_server->waitForFinished(5000);
+        m_error = QStringLiteral("v2ray did not start: ") + QString::fromUtf8(m_server->readAll());
+        m_server.reset();
+        return false;
+    }
+
+    QStringList m_userIds;
+    QTcpServer m_endpoint;
+    std::unique_ptr<QProcess> m_server;
+    quint16 m_port = 0;
+    int m_probeCount = 0;
+    QString m_error;
+};

@@ -1,0 +1,49 @@
+#pragma once
+
+// Awaiting plugin calls in tests: QCoro::waitFor on a task that throws never returns, so every call
+// is wrapped into one that turns the failure into a message.
+
+#include <QCoroTask>
+#include <QString>
+
+#include <exception>
+#include <optional>
+
+template <typename T>
+struct Outcome
+{
+    std::optional<T> value;
+    QString error;
+};
+
+template <typename T>
+QCoro::Task<Outcome<T>> guarded(QCoro::Task<T> task)
+{
+    try {
+        co_return Outcome<T>{co_await std::move(task), {}};
+    } catch (const std::exception &e) {
+        co_return Outcome<T>{std::nullopt, QString::fromUtf8(e.what())};
+    }
+}
+
+inline QCoro::Task<QString> guarded(QCoro::Task<void> task)
+{
+    try {
+        co_await std::move(task);
+        co_return QString();
+    } catch (const std::exception &e) {
+        co_return QString::fromUtf8(e.what());
+    }
+}
+
+template <typename T>
+Outcome<T> await(QCoro::Task<T> task)
+{
+    return QCoro::waitFor(guarded(std::move(task)));
+}
+
+// The failure message of a call that returns nothing; empty on success.
+inline QString awaitError(QCoro::Task<void> task)
+{
+    return QCoro::waitFor(guarded(std::move(task)));
+}
