@@ -12,6 +12,7 @@ packages=(
     qml6-module-qt5compat-graphicaleffects
     qcoro-qt6-dev libsodium-dev
     v2ray
+    woff2 python3-fonttools
     xvfb xauth x11-utils imagemagick librsvg2-bin libgl1-mesa-dri curl bc
     g++-mingw-w64-x86-64-posix wine wine64
 )
