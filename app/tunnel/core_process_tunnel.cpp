@@ -9,6 +9,7 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QScopedPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -192,11 +193,12 @@ QCoro::Task<bool> CoreProcessTunnel::waitForInbound(QPointer<QProcess> process, 
     while (clock.elapsed() < m_limits.startTimeout.count()) {
         if (!process || process != m_process || process->state() != QProcess::Running)
             co_return false;
-        QTcpSocket socket;
-        socket.connectToHost(QHostAddress::LocalHost, port);
-        if (co_await qCoro(socket).waitForConnected(std::chrono::milliseconds(200)))
+        // Released with deleteLater: the coroutine resumes inside the socket's own signals.
+        const QScopedPointer<QTcpSocket, QScopedPointerDeleteLater> socket(new QTcpSocket);
+        socket->connectToHost(QHostAddress::LocalHost, port);
+        if (co_await qCoro(socket.data()).waitForConnected(std::chrono::milliseconds(200)))
             co_return process && process == m_process;
-        socket.abort();
+        socket->abort();
         co_await QCoro::sleepFor(std::chrono::milliseconds(50));
     }
     co_return false;

@@ -9,7 +9,7 @@
 
 #include <QCoroProcess>
 
-#include <memory>
+#include <QScopedPointer>
 
 using namespace Qt::StringLiterals;
 
@@ -82,17 +82,17 @@ QCoro::Task<TunnelCore> locateTunnelCore(std::chrono::milliseconds timeout)
     if (program.isEmpty())
         throw TunnelError("No tunnel core found: install xray or v2ray, or set TOVRA_CORE");
 
-    auto process = std::make_unique<QProcess>();
+    // Released with deleteLater: the coroutine resumes inside the process's own signals.
+    const QScopedPointer<QProcess, QScopedPointerDeleteLater> process(new QProcess);
     process->setProcessChannelMode(QProcess::MergedChannels);
     process->setStandardInputFile(QProcess::nullDevice());
     process->start(program, {u"-version"_s});
-    if (!co_await qCoro(process.get()).waitForStarted(timeout))
+    if (!co_await qCoro(process.data()).waitForStarted(timeout))
         throw TunnelError(u"Cannot run the tunnel core %1: %2"_s.arg(program, process->errorString()).toStdString());
-    const bool finished = co_await qCoro(process.get()).waitForFinished(timeout);
+    const bool finished = co_await qCoro(process.data()).waitForFinished(timeout);
     if (!finished) {
         process->kill();
-        process->waitForFinished(1000);
-        throw TunnelError(u"The tunnel core %1 did not answer: %2"_s.arg(program, process->errorString()).toStdString());
+        throw TunnelError(u"The tunnel core %1 did not answer"_s.arg(program).toStdString());
     }
     co_return TunnelCore::identify(program, process->readAll());
 }

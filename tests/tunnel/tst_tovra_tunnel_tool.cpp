@@ -1,0 +1,95 @@
+#include "vless_server.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// Runs the tool while this process keeps serving events (the probe endpoint lives here).
+Run runTool(const QStringList &arguments)
+{
+    QProcess tool;
+    QSignalSpy finished(&tool, &QProcess::finished);
+    tool.start(qEnvironmentVariable("TOVRA_TUNNEL_TOOL"), arguments);
+    if (!tool.waitForStarted() || !finished.wait(30000)) {
+        tool.kill();
+        tool.waitForFinished();
+        return {};
+    }
+    return {tool.exitCode(), QString::fromUtf8(tool.readAllStandardOutput()),
+            QString::fromUtf8(tool.readAllStandardError())};
+}
+
+} // namespace
+
+class TestTovraTunnelTool : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void convertPrintsConfiguration();
+    void badLinkExitsWithReason_data();
+    void badLinkExitsWithReason();
+    void probePrintsDelay();
+};
+
+void TestTovraTunnelTool::convertPrintsConfiguration()
+{
+    const Run run = runTool({QStringLiteral("convert"),
+                             QStringLiteral("vless://b831381d-6324-4d53-ad4f-8cda48b30811@[::1]:443?security=tls&type=ws#A")});
+    QCOMPARE(run.exitCode, 0);
+    const QJsonObject config = QJsonDocument::fromJson(run.out.toUtf8()).object();
+    const QJsonObject proxy = config.value(QStringLiteral("outbounds")).toArray().at(0).toObject();
+    QCOMPARE(proxy.value(QStringLiteral("tag")).toString(), QStringLiteral("proxy"));
+    QCOMPARE(proxy.value(QStringLiteral("streamSettings")).toObject().value(QStringLiteral("network")).toString(),
+             QStringLiteral("ws"));
+}
+
+void TestTovraTunnelTool::badLinkExitsWithReason_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("convert, bad port") << "convert" << "vless://id@host:99999" << "Bad port '99999' (expected 1-65535)";
+    QTest::newRow("convert, wrong scheme") << "convert" << "trojan://id@host:443"
+                                           << "Not a VLESS link: it must start with vless://";
+    QTest::newRow("probe, no user id") << "probe" << "vless://host:443" << "The link has no user id";
+}
+
+void TestTovraTunnelTool::badLinkExitsWithReason()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, link);
+    QFETCH(QString, reason);
+    const Run run = runTool({command, link});
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY(run.out.isEmpty());
+    QCOMPARE(run.err.trimmed(), QStringLiteral("tovra-tunnel: ") + reason);
+}
+
+void TestTovraTunnelTool::probePrintsDelay()
+{
+    VlessServerFixture server;
+    if (VlessServerFixture::v2rayProgram().isEmpty())
+        QSKIP("v2ray is not installed");
+    QVERIFY2(server.start(), qPrintable(server.errorString()));
+    const Run run = runTool({QStringLiteral("probe"), server.shareLink(), QStringLiteral("--url"),
+                             server.probeUrl().toString()});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QVERIFY2(QRegularExpression(QStringLiteral("^Delay: \\d+ ms\\n$")).match(run.out).hasMatch(), qPrintable(run.out));
+    QCOMPARE(server.probeCount(), 1);
+    QVERIFY(!run.err.contains(server.userIds().first()));
+}
+
+QTEST_GUILESS_MAIN(TestTovraTunnelTool)
+#include "tst_tovra_tunnel_tool.moc"

@@ -1,0 +1,158 @@
+// tovra-tunnel: the tunnel on the command line, for support and debugging.
+//   tovra-tunnel convert LINK              print the tunnel configuration for a vless:// link
+//   tovra-tunnel probe LINK [--url URL]    start the tunnel, print the delay through it, stop
+//   tovra-tunnel run LINK                  keep the tunnel up (SOCKS5 on loopback) until Ctrl+C
+// Exit codes: 0 success, 1 no traffic got through, 2 bad arguments or link, 3 tunnel failure.
+
+#include "tunnel/core_process_tunnel.h"
+#include "tunnel/vless_link.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QSocketNotifier>
+#include <QTextStream>
+#include <QTimer>
+
+#include <QCoroSignal>
+
+#include <csignal>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+enum Exit { Ok = 0, NoTraffic = 1, BadInput = 2, TunnelFailed = 3 };
+
+const QString kDefaultUrl = u"https://www.gstatic.com/generate_204"_s;
+
+QTextStream &out()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+QTextStream &err()
+{
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+int convert(const QString &link)
+{
+    try {
+        const QJsonObject config = buildXrayConfig(parseVlessLink(link));
+        out() << QJsonDocument(config).toJson(QJsonDocument::Indented) << Qt::flush;
+        return Ok;
+    } catch (const VlessLinkError &error) {
+        err() << "tovra-tunnel: " << error.what() << Qt::endl;
+        return BadInput;
+    }
+}
+
+TunnelStartOptions startOptions(const QString &link)
+{
+    const VlessLink parsed = parseVlessLink(link);
+    TunnelStartOptions options;
+    options.remark = parsed.remark;
+    options.config = QString::fromUtf8(QJsonDocument(buildXrayConfig(parsed)).toJson(QJsonDocument::Compact));
+    options.disconnectButtonName = u"Disconnect"_s;
+    return options;
+}
+
+// Ctrl+C and termination end `run` through the event loop, so the core is stopped cleanly.
+int g_signalPipe[2] = {-1, -1};
+void onSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(g_signalPipe[1], &byte, 1);
+}
+
+QCoro::Task<void> waitForSignal()
+{
+    if (::pipe(g_signalPipe) != 0)
+        co_return;
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    QSocketNotifier notifier(g_signalPipe[0], QSocketNotifier::Read);
+    co_await qCoro(&notifier, &QSocketNotifier::activated);
+}
+
+QCoro::Task<int> tunnelCommand(QString command, QString link, QString url)
+{
+    TunnelStartOptions options;
+    try {
+        options = startOptions(link);
+    } catch (const VlessLinkError &error) {
+        err() << "tovra-tunnel: " << error.what() << Qt::endl;
+        co_return BadInput;
+    }
+    CoreProcessTunnel tunnel;
+    // A named argument: gcc 12 destroys a braced temporary inside a co_await expression twice.
+    const TunnelInitOptions init;
+    try {
+        co_await tunnel.initializeVless(init);
+        co_await tunnel.startVless(options);
+        err() << "Tunnel core: " << tunnel.coreName() << "\nSOCKS5 proxy: 127.0.0.1:" << tunnel.socksPort()
+              << Qt::endl;
+        int result = Ok;
+        if (command == u"probe") {
+            const int delay = co_await tunnel.getConnectedServerDelay(url);
+            if (delay >= 0) {
+                out() << "Delay: " << delay << " ms" << Qt::endl;
+            } else {
+                out() << "No traffic got through (delay " << delay << ")" << Qt::endl;
+                result = NoTraffic;
+            }
+        } else {
+            QObject::connect(&tunnel, &TunnelPlugin::statusChanged, &tunnel, [](const TunnelStatus &status) {
+                err() << tunnelStateName(status.state) << "  " << status.durationSeconds << " s  up "
+                      << status.uploadSpeed << " B/s  down " << status.downloadSpeed << " B/s" << Qt::endl;
+            });
+            err() << "Press Ctrl+C to stop." << Qt::endl;
+            co_await waitForSignal();
+        }
+        co_await tunnel.stopVless();
+        co_return result;
+    } catch (const std::exception &error) {
+        err() << "tovra-tunnel: " << error.what() << Qt::endl;
+        co_return TunnelFailed;
+    }
+}
+
+QCoro::Task<void> runAndExit(QString command, QString link, QString url)
+{
+    const int code = co_await tunnelCommand(command, link, url);
+    QCoreApplication::exit(code);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(u"tovra-tunnel"_s);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(u"The Tovra VPN tunnel on the command line."_s);
+    parser.addHelpOption();
+    parser.addPositionalArgument(u"command"_s, u"convert, probe or run"_s);
+    parser.addPositionalArgument(u"link"_s, u"a vless:// share link"_s);
+    const QCommandLineOption urlOption(u"url"_s, u"Connectivity address for probe (answers 204)."_s, u"URL"_s,
+                                       kDefaultUrl);
+    parser.addOption(urlOption);
+    parser.process(app);
+
+    const QStringList arguments = parser.positionalArguments();
+    const QString command = arguments.value(0);
+    if (arguments.size() != 2 || (command != u"convert" && command != u"probe" && command != u"run")) {
+        err() << parser.helpText() << Qt::flush;
+        return BadInput;
+    }
+    if (command == u"convert")
+        return convert(arguments.at(1));
+
+    QTimer::singleShot(0, &app, [&] { runAndExit(command, arguments.at(1), parser.value(urlOption)); });
+    return app.exec();
+}
