@@ -10,14 +10,13 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QJsonDocument>
-#include <QSocketNotifier>
 #include <QTextStream>
 #include <QTimer>
 
-#include <QCoroSignal>
+#include <QCoroTimer>
 
+#include <atomic>
 #include <csignal>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -62,21 +61,18 @@ TunnelStartOptions startOptions(const QString &link)
 }
 
 // Ctrl+C and termination end `run` through the event loop, so the core is stopped cleanly.
-int g_signalPipe[2] = {-1, -1};
+std::atomic<bool> g_stopRequested = false;
 void onSignal(int)
 {
-    const char byte = 1;
-    [[maybe_unused]] const auto written = ::write(g_signalPipe[1], &byte, 1);
+    g_stopRequested = true;
 }
 
 QCoro::Task<void> waitForSignal()
 {
-    if (::pipe(g_signalPipe) != 0)
-        co_return;
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
-    QSocketNotifier notifier(g_signalPipe[0], QSocketNotifier::Read);
-    co_await qCoro(&notifier, &QSocketNotifier::activated);
+    while (!g_stopRequested)
+        co_await QCoro::sleepFor(std::chrono::milliseconds(200));
 }
 
 QCoro::Task<int> tunnelCommand(QString command, QString link, QString url)
