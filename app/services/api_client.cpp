@@ -275,7 +275,9 @@ QCoro::Task<std::optional<QString>> ApiClient::awaitRefresh(std::shared_ptr<Refr
 {
     if (!flight->done)
         co_await qCoro(flight.get(), &RefreshFlight::finished);
-    co_return flight->token;
+    // A copy: QCoro moves from the co_return operand, and every waiter needs the token.
+    const std::optional<QString> token = flight->token;
+    co_return token;
 }
 
 QUrl ApiClient::urlFor(const Request &request) const
@@ -345,7 +347,8 @@ QCoro::Task<ApiClient::Outcome> ApiClient::send(const Request &request)
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid())
         outcome.status = status.toInt();
-    outcome.body = reply->readAll();
+    if (reply->isOpen()) // closed after an abort
+        outcome.body = reply->readAll();
 
     const QNetworkReply::NetworkError error = reply->error();
     if (timedOut)
