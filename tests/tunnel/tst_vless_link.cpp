@@ -75,70 +75,56 @@ void TestVlessLink::realityLinkGivesFullConfig()
 
 void TestVlessLink::proxyOutbound_data()
 {
+    // Every row's proxy is a VLESS outbound to (address, port) for kId; what differs is the stream.
     QTest::addColumn<QString>("link");
-    QTest::addColumn<QJsonObject>("expected");
-
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QJsonObject>("stream");
     QTest::newRow("tls over tcp with alpn")
         << QStringLiteral("vless://%1@vpn.example.com:8443?security=tls&sni=cdn.example.com&fp=firefox"
                           "&alpn=h2%2Chttp%2F1.1&type=tcp").arg(kId)
-        << json(R"({"tag": "proxy", "protocol": "vless",
-            "settings": {"vnext": [{"address": "vpn.example.com", "port": 8443,
-               "users": [{"id": "b831381d-6324-4d53-ad4f-8cda48b30811", "encryption": "none"}]}]},
-            "streamSettings": {"network": "tcp", "security": "tls",
-               "tlsSettings": {"serverName": "cdn.example.com", "fingerprint": "firefox",
-                               "alpn": ["h2", "http/1.1"]}}})");
+        << "vpn.example.com" << 8443
+        << json(R"({"network": "tcp", "security": "tls", "tlsSettings": {"serverName": "cdn.example.com", "fingerprint": "firefox", "alpn": ["h2", "http/1.1"]}})");
     QTest::newRow("no security, no parameters")
         << QStringLiteral("vless://%1@10.0.0.1:80").arg(kId)
-        << json(R"({"tag": "proxy", "protocol": "vless",
-            "settings": {"vnext": [{"address": "10.0.0.1", "port": 80,
-               "users": [{"id": "b831381d-6324-4d53-ad4f-8cda48b30811", "encryption": "none"}]}]},
-            "streamSettings": {"network": "tcp", "security": "none"}})");
+        << "10.0.0.1" << 80
+        << json(R"({"network": "tcp", "security": "none"})");
     QTest::newRow("tcp with http header")
         << QStringLiteral("vless://%1@10.0.0.1:80?security=none&type=tcp&headerType=http&host=a.com%2Cb.com&path=%2Fx").arg(kId)
-        << json(R"({"tag": "proxy", "protocol": "vless",
-            "settings": {"vnext": [{"address": "10.0.0.1", "port": 80,
-               "users": [{"id": "b831381d-6324-4d53-ad4f-8cda48b30811", "encryption": "none"}]}]},
-            "streamSettings": {"network": "tcp", "security": "none",
-               "tcpSettings": {"header": {"type": "http",
-                  "request": {"path": ["/x"], "headers": {"Host": ["a.com", "b.com"]}}}}}})");
+        << "10.0.0.1" << 80
+        << json(R"({"network": "tcp", "security": "none", "tcpSettings": {"header": {"type": "http", "request": {"path": ["/x"], "headers": {"Host": ["a.com", "b.com"]}}}}})");
     QTest::newRow("ws with host and encoded path")
         << QStringLiteral("vless://%1@ws.example.com:443?security=tls&type=ws&host=front.example.com"
                           "&path=%2Fws%3Fed%3D2048&encryption=none").arg(kId)
-        << json(R"({"tag": "proxy", "protocol": "vless",
-            "settings": {"vnext": [{"address": "ws.example.com", "port": 443,
-               "users": [{"id": "b831381d-6324-4d53-ad4f-8cda48b30811", "encryption": "none"}]}]},
-            "streamSettings": {"network": "ws", "security": "tls", "tlsSettings": {},
-               "wsSettings": {"path": "/ws?ed=2048", "headers": {"Host": "front.example.com"}}}})");
+        << "ws.example.com" << 443
+        << json(R"({"network": "ws", "security": "tls", "tlsSettings": {}, "wsSettings": {"path": "/ws?ed=2048", "headers": {"Host": "front.example.com"}}})");
     QTest::newRow("grpc multi mode")
         << QStringLiteral("vless://%1@g.example.com:443?security=tls&sni=g.example.com&type=grpc"
                           "&serviceName=tunnel&mode=multi").arg(kId)
-        << json(R"({"tag": "proxy", "protocol": "vless",
-            "settings": {"vnext": [{"address": "g.example.com", "port": 443,
-               "users": [{"id": "b831381d-6324-4d53-ad4f-8cda48b30811", "encryption": "none"}]}]},
-            "streamSettings": {"network": "grpc", "security": "tls",
-               "tlsSettings": {"serverName": "g.example.com"},
-               "grpcSettings": {"serviceName": "tunnel", "multiMode": true}}})");
+        << "g.example.com" << 443
+        << json(R"({"network": "grpc", "security": "tls", "tlsSettings": {"serverName": "g.example.com"}, "grpcSettings": {"serviceName": "tunnel", "multiMode": true}})");
     QTest::newRow("h2 reads as http")
         << QStringLiteral("vless://%1@h.example.com:443?security=tls&type=h2&host=h.example.com&path=%2Fh").arg(kId)
-        << json(R"({"tag": "proxy", "protocol": "vless",
-            "settings": {"vnext": [{"address": "h.example.com", "port": 443,
-               "users": [{"id": "b831381d-6324-4d53-ad4f-8cda48b30811", "encryption": "none"}]}]},
-            "streamSettings": {"network": "http", "security": "tls", "tlsSettings": {},
-               "httpSettings": {"path": "/h", "host": ["h.example.com"]}}})");
+        << "h.example.com" << 443
+        << json(R"({"network": "http", "security": "tls", "tlsSettings": {}, "httpSettings": {"path": "/h", "host": ["h.example.com"]}})");
     QTest::newRow("IPv6 host, upper-case scheme and values, REALITY fingerprint default")
         << QStringLiteral("VLESS://%1@[2001:db8::1]:2053/?security=REALITY&type=TCP&pbk=key&sid=&sni=x.com").arg(kId)
-        << json(R"({"tag": "proxy", "protocol": "vless",
-            "settings": {"vnext": [{"address": "2001:db8::1", "port": 2053,
-               "users": [{"id": "b831381d-6324-4d53-ad4f-8cda48b30811", "encryption": "none"}]}]},
-            "streamSettings": {"network": "tcp", "security": "reality",
-               "realitySettings": {"serverName": "x.com", "fingerprint": "chrome", "publicKey": "key",
-                                   "shortId": ""}}})");
+        << "2001:db8::1" << 2053
+        << json(R"({"network": "tcp", "security": "reality", "realitySettings": {"serverName": "x.com", "fingerprint": "chrome", "publicKey": "key", "shortId": ""}})");
 }
 
 void TestVlessLink::proxyOutbound()
 {
     QFETCH(QString, link);
-    QFETCH(QJsonObject, expected);
+    QFETCH(QString, address);
+    QFETCH(int, port);
+    QFETCH(QJsonObject, stream);
+    const QJsonObject user{{"id", kId}, {"encryption", "none"}};
+    const QJsonObject server{{"address", address}, {"port", port}, {"users", QJsonArray{user}}};
+    const QJsonObject expected{{"tag", "proxy"},
+                               {"protocol", "vless"},
+                               {"settings", QJsonObject{{"vnext", QJsonArray{server}}}},
+                               {"streamSettings", stream}};
     QCOMPARE(proxyOf(buildXrayConfig(parseVlessLink(link))), expected);
 }
 
