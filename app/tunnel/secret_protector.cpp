@@ -125,26 +125,11 @@ void createKey(int directory, const char *name)
 
 } // namespace
 
-SecretProtector::SecretProtector(QString keyDirectory) : m_keyDirectory(std::move(keyDirectory))
-{
-    if (m_keyDirectory.isEmpty())
-        m_keyDirectory = AppPaths::dataDir();
-}
-
-SecretProtector::~SecretProtector()
-{
-#ifndef Q_OS_WIN
-    if (!m_key.isEmpty())
-        sodium_memzero(m_key.data(), m_key.size());
-#endif
-}
-
 #ifdef Q_OS_WIN
 
-const QByteArray &SecretProtector::key()
-{
-    return m_key; // DPAPI keeps the key; nothing to load
-}
+// DPAPI keeps the key with the user's logon; there is nothing to load or wipe.
+SecretProtector::SecretProtector(QString) {}
+SecretProtector::~SecretProtector() = default;
 
 QByteArray SecretProtector::protect(const QByteArray &plain)
 {
@@ -177,6 +162,18 @@ QByteArray SecretProtector::unprotect(const QByteArray &protectedBytes)
 }
 
 #else
+
+SecretProtector::SecretProtector(QString keyDirectory) : m_keyDirectory(std::move(keyDirectory))
+{
+    if (m_keyDirectory.isEmpty())
+        m_keyDirectory = AppPaths::dataDir();
+}
+
+SecretProtector::~SecretProtector()
+{
+    if (!m_key.isEmpty())
+        sodium_memzero(m_key.data(), m_key.size());
+}
 
 const QByteArray &SecretProtector::key()
 {

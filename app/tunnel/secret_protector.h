@@ -22,8 +22,10 @@ public:
     static QString keyFileName() { return QStringLiteral("secret.key"); }
 
 private:
+#ifndef Q_OS_WIN
     const QByteArray &key();
 
     QString m_keyDirectory;
     QByteArray m_key; // loaded once, wiped on destruction
+#endif
 };
