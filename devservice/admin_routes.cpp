@@ -16,7 +16,7 @@ DevResponse done()
 void AdminRoutes::install(DevRouter &router)
 {
     const auto bind = [this](DevResponse (AdminRoutes::*handler)(const DevRequest &)) {
-        return [this, handler](const DevRequest &request) { return (this->*handler)(request); };
+        return bindRoute(this, handler);
     };
     router.add("POST", QStringLiteral("/__admin/faults"), bind(&AdminRoutes::addFault));
     router.add("DELETE", QStringLiteral("/__admin/faults"), bind(&AdminRoutes::clearFaults));

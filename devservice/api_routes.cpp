@@ -73,7 +73,7 @@ QJsonObject entitlementJson(const DevAccount &account, const QDateTime &now)
 void ApiRoutes::install(DevRouter &router)
 {
     const auto bind = [this](DevResponse (ApiRoutes::*handler)(const DevRequest &)) {
-        return [this, handler](const DevRequest &request) { return (this->*handler)(request); };
+        return bindRoute(this, handler);
     };
     router.add("POST", QStringLiteral("/api/v1/auth/login"), bind(&ApiRoutes::login));
     router.add("POST", QStringLiteral("/api/v1/auth/register"), bind(&ApiRoutes::registerAccount));
@@ -83,13 +83,23 @@ void ApiRoutes::install(DevRouter &router)
                bind(&ApiRoutes::forgotPassword));
     router.add("POST", QStringLiteral("/api/v1/auth/reset-password"),
                bind(&ApiRoutes::resetPassword));
-    router.add("DELETE", QStringLiteral("/api/v1/users/{id}"), bind(&ApiRoutes::deleteUser));
-    router.add("GET", QStringLiteral("/api/v1/auth/sessions"), bind(&ApiRoutes::sessions));
+    router.add("DELETE", QStringLiteral("/api/v1/users/{id}"), signedIn(&ApiRoutes::deleteUser));
+    router.add("GET", QStringLiteral("/api/v1/auth/sessions"), signedIn(&ApiRoutes::sessions));
     router.add("DELETE", QStringLiteral("/api/v1/auth/sessions/{id}"),
-               bind(&ApiRoutes::revokeSession));
-    router.add("GET", QStringLiteral("/api/v1/auth/entitlement"), bind(&ApiRoutes::entitlement));
-    router.add("GET", QStringLiteral("/api/v1/servers"), bind(&ApiRoutes::servers));
-    router.add("GET", QStringLiteral("/api/v1/vpn/config"), bind(&ApiRoutes::vpnConfig));
+               signedIn(&ApiRoutes::revokeSession));
+    router.add("GET", QStringLiteral("/api/v1/auth/entitlement"), signedIn(&ApiRoutes::entitlement));
+    router.add("GET", QStringLiteral("/api/v1/servers"), signedIn(&ApiRoutes::servers));
+    router.add("GET", QStringLiteral("/api/v1/vpn/config"), signedIn(&ApiRoutes::vpnConfig));
+}
+
+DevHandler ApiRoutes::signedIn(SignedInHandler handler)
+{
+    return [this, handler](const DevRequest &request) {
+        Caller caller;
+        if (std::optional<DevResponse> refused = authenticate(request, &caller))
+            return *refused;
+        return (this->*handler)(request, caller);
+    };
 }
 
 std::optional<DevResponse> ApiRoutes::authenticate(const DevRequest &request, Caller *caller)
@@ -226,11 +236,8 @@ DevResponse ApiRoutes::resetPassword(const DevRequest &request)
     return ok(QStringLiteral("Password updated."));
 }
 
-DevResponse ApiRoutes::deleteUser(const DevRequest &request)
+DevResponse ApiRoutes::deleteUser(const DevRequest &request, const Caller &caller)
 {
-    Caller caller;
-    if (auto refused = authenticate(request, &caller))
-        return *refused;
     if (request.params.value(0) != caller.account->id)
         return DevResponse::error(403, QStringLiteral("You can only delete your own account."));
     if (!m_store.verifyPassword(*caller.account, field(request.json(), "password")))
@@ -240,22 +247,16 @@ DevResponse ApiRoutes::deleteUser(const DevRequest &request)
     return ok(QStringLiteral("Account deleted."));
 }
 
-DevResponse ApiRoutes::sessions(const DevRequest &request)
+DevResponse ApiRoutes::sessions(const DevRequest &request, const Caller &caller)
 {
-    Caller caller;
-    if (auto refused = authenticate(request, &caller))
-        return *refused;
     QJsonArray data;
     for (const DevSession *session : m_store.sessionsOf(caller.account->id))
         data.append(session->toApiJson());
     return DevResponse::json(200, QJsonObject{{QStringLiteral("data"), data}});
 }
 
-DevResponse ApiRoutes::revokeSession(const DevRequest &request)
+DevResponse ApiRoutes::revokeSession(const DevRequest &request, const Caller &caller)
 {
-    Caller caller;
-    if (auto refused = authenticate(request, &caller))
-        return *refused;
     DevSession *session = m_store.sessionById(request.params.value(0));
     if (!session || session->userId != caller.account->id)
         return DevResponse::error(404, QStringLiteral("Session not found."));
@@ -264,21 +265,15 @@ DevResponse ApiRoutes::revokeSession(const DevRequest &request)
     return ok(QStringLiteral("Session revoked."));
 }
 
-DevResponse ApiRoutes::entitlement(const DevRequest &request)
+DevResponse ApiRoutes::entitlement(const DevRequest &request, const Caller &caller)
 {
-    Caller caller;
-    if (auto refused = authenticate(request, &caller))
-        return *refused;
     return DevResponse::json(
         200, QJsonObject{{QStringLiteral("entitlement"),
                           entitlementJson(*caller.account, QDateTime::currentDateTimeUtc())}});
 }
 
-DevResponse ApiRoutes::servers(const DevRequest &request)
+DevResponse ApiRoutes::servers(const DevRequest &request, const Caller &caller)
 {
-    Caller caller;
-    if (auto refused = authenticate(request, &caller))
-        return *refused;
     bool limitOk = false;
     bool offsetOk = false;
     int limit = request.query.queryItemValue(QStringLiteral("limit")).toInt(&limitOk);
@@ -305,11 +300,8 @@ QString ApiRoutes::shareLink(const QString &userId, const QString &remark) const
              QString::fromLatin1(QUrl::toPercentEncoding(remark)));
 }
 
-DevResponse ApiRoutes::vpnConfig(const DevRequest &request)
+DevResponse ApiRoutes::vpnConfig(const DevRequest &request, const Caller &caller)
 {
-    Caller caller;
-    if (auto refused = authenticate(request, &caller))
-        return *refused;
     const DevAccount &account = *caller.account;
     if (!account.planActive(QDateTime::currentDateTimeUtc()) || account.vpnDeviceLimit <= 0)
         return DevResponse::error(403, QStringLiteral("No active plan."),

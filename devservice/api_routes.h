@@ -29,7 +29,9 @@ private:
         DevSession *session = nullptr;
         DevAccount *account = nullptr;
     };
-    // The caller of a bearer-token request, or the 401 that refuses it.
+    using SignedInHandler = DevResponse (ApiRoutes::*)(const DevRequest &, const Caller &);
+    // The handler runs only for a request with a valid access token; others get the 401.
+    DevHandler signedIn(SignedInHandler handler);
     std::optional<DevResponse> authenticate(const DevRequest &request, Caller *caller);
     DevResponse tokenAnswer(int status, const DevAccount &account, const QString &deviceId,
                             const IssuedTokens &tokens) const;
@@ -40,12 +42,12 @@ private:
     DevResponse logout(const DevRequest &request);
     DevResponse forgotPassword(const DevRequest &request);
     DevResponse resetPassword(const DevRequest &request);
-    DevResponse deleteUser(const DevRequest &request);
-    DevResponse sessions(const DevRequest &request);
-    DevResponse revokeSession(const DevRequest &request);
-    DevResponse entitlement(const DevRequest &request);
-    DevResponse servers(const DevRequest &request);
-    DevResponse vpnConfig(const DevRequest &request);
+    DevResponse deleteUser(const DevRequest &request, const Caller &caller);
+    DevResponse sessions(const DevRequest &request, const Caller &caller);
+    DevResponse revokeSession(const DevRequest &request, const Caller &caller);
+    DevResponse entitlement(const DevRequest &request, const Caller &caller);
+    DevResponse servers(const DevRequest &request, const Caller &caller);
+    DevResponse vpnConfig(const DevRequest &request, const Caller &caller);
 
     QString shareLink(const QString &userId, const QString &remark) const;
 

@@ -41,6 +41,13 @@ struct DevResponse
 
 using DevHandler = std::function<DevResponse(const DevRequest &)>;
 
+// A member function of a routes object as a handler.
+template<typename Routes>
+DevHandler bindRoute(Routes *routes, DevResponse (Routes::*handler)(const DevRequest &))
+{
+    return [routes, handler](const DevRequest &request) { return (routes->*handler)(request); };
+}
+
 // Method and path patterns with "{name}" segments, matched in the order they were added.
 class DevRouter
 {
