@@ -286,6 +286,18 @@ private Q_SLOTS:
         QCOMPARE(call->error->code, QStringLiteral("DEVICE_LIMIT"));
     }
 
+    void accessTokenLifetimeIsAdjustable()
+    {
+        QVERIFY(m_service->setAccessTokenLifetime(5));
+        const DevService::Account demo = m_service->demoAccount();
+        const JsonBody body{{QStringLiteral("email"), demo.email}, {QStringLiteral("password"), demo.password}};
+        const auto call = track(m_client->post(QStringLiteral("/api/v1/auth/login"), body, false, false));
+        AWAIT_OUTCOME(call);
+        QVERIFY(m_service->setAccessTokenLifetime(900));
+        QVERIFY(!call->error);
+        QCOMPARE(call->value->value(QLatin1String("expires_in")).toInt(), 5);
+    }
+
     void accountsSurviveARestart()
     {
         QTemporaryDir dir;

@@ -1,7 +1,7 @@
 #pragma once
 
 // A real VLESS server for tests: Debian's v2ray listening on 127.0.0.1 at a free port with the given
-// user ids (security none, TCP), plus a local HTTP endpoint that answers 204 at "/generate_204" (404
+// user ids (security none; network "tcp", or "ws" at path "/ws"), plus a local HTTP endpoint that answers 204 at "/generate_204" (404
 // elsewhere). Traffic through a tunnel to this server reaches the endpoint over loopback. Everything
 // stops when the fixture is destroyed. Links Qt6::Network.
 
@@ -24,8 +24,9 @@
 class VlessServerFixture
 {
 public:
-    explicit VlessServerFixture(QStringList userIds = {QUuid::createUuid().toString(QUuid::WithoutBraces)})
-        : m_userIds(std::move(userIds))
+    explicit VlessServerFixture(QStringList userIds = {QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                                QString network = QStringLiteral("tcp"))
+        : m_userIds(std::move(userIds)), m_network(std::move(network))
     {
     }
     ~VlessServerFixture() { stopServer(); }
@@ -69,13 +70,14 @@ public:
     quint16 port() const { return m_port; }
     const QStringList &userIds() const { return m_userIds; }
 
-    // A share link for user `index` (security none over TCP).
+    // A share link for user `index` (security none, the server's network).
     QString shareLink(int index = 0, const QString &remark = QStringLiteral("Loopback")) const
     {
-        return QStringLiteral("vless://%1@127.0.0.1:%2?encryption=none&security=none&type=tcp#%3")
+        const QString transport = m_network == u"ws" ? QStringLiteral("type=ws&path=%2Fws") : QStringLiteral("type=tcp");
+        return QStringLiteral("vless://%1@127.0.0.1:%2?encryption=none&security=none&%3#%4")
             .arg(m_userIds.at(index))
             .arg(m_port)
-            .arg(QString::fromUtf8(QUrl::toPercentEncoding(remark)));
+            .arg(transport, QString::fromUtf8(QUrl::toPercentEncoding(remark)));
     }
 
     // The connectivity address served by the endpoint.
@@ -120,6 +122,9 @@ private:
         QJsonArray clients;
         for (const QString &id : std::as_const(m_userIds))
             clients.append(QJsonObject{{QStringLiteral("id"), id}});
+        QJsonObject stream{{QStringLiteral("network"), m_network}};
+        if (m_network == u"ws")
+            stream.insert(QStringLiteral("wsSettings"), QJsonObject{{QStringLiteral("path"), QStringLiteral("/ws")}});
         const QJsonObject config{
             {QStringLiteral("log"), QJsonObject{{QStringLiteral("loglevel"), QStringLiteral("error")}}},
             {QStringLiteral("inbounds"),
@@ -128,7 +133,8 @@ private:
                                     {QStringLiteral("protocol"), QStringLiteral("vless")},
                                     {QStringLiteral("settings"),
                                      QJsonObject{{QStringLiteral("clients"), clients},
-                                                 {QStringLiteral("decryption"), QStringLiteral("none")}}}}}},
+                                                 {QStringLiteral("decryption"), QStringLiteral("none")}}},
+                                    {QStringLiteral("streamSettings"), stream}}}},
             {QStringLiteral("outbounds"), QJsonArray{QJsonObject{{QStringLiteral("protocol"), QStringLiteral("freedom")}}}},
         };
         m_server = std::make_unique<QProcess>();
@@ -161,6 +167,7 @@ private:
     }
 
     QStringList m_userIds;
+    QString m_network;
     QTcpServer m_endpoint;
     std::unique_ptr<QProcess> m_server;
     quint16 m_port = 0;

@@ -62,6 +62,7 @@ class TestCoreProcessTunnel : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
+    void startProveStop_data();
     void startProveStop();
     void stoppedServerGivesNegativeDelay();
     void killedCoreReportsDisconnected();
@@ -80,9 +81,17 @@ void TestCoreProcessTunnel::initTestCase()
     qRegisterMetaType<TunnelStatus>();
 }
 
+void TestCoreProcessTunnel::startProveStop_data()
+{
+    QTest::addColumn<QString>("network");
+    QTest::newRow("tcp") << "tcp";
+    QTest::newRow("ws") << "ws";
+}
+
 void TestCoreProcessTunnel::startProveStop()
 {
-    VlessServerFixture server;
+    QFETCH(QString, network);
+    VlessServerFixture server({QUuid::createUuid().toString(QUuid::WithoutBraces)}, network);
     QVERIFY2(server.start(), qPrintable(server.errorString()));
     CoreProcessTunnel tunnel(testLimits(), m_keys.path());
     QSignalSpy events(&tunnel, &TunnelPlugin::statusChanged);
