@@ -193,6 +193,8 @@ DevResponse ApiRoutes::refresh(const DevRequest &request)
         session->deviceId = deviceId;
     m_store.save();
     const DevAccount *account = m_store.accountById(session->userId);
+    if (!account)
+        return DevResponse::error(401, QStringLiteral("Session expired. Please sign in again."));
     return tokenAnswer(200, *account, session->deviceId, *tokens);
 }
 

@@ -94,7 +94,9 @@ bool DevServer::handleRequest(const QHttpServerRequest &httpRequest, QTcpSocket 
             m_requests.removeFirst();
         m_requests.append(RequestRecord{request.method, request.path, status});
     }
-    log(QStringLiteral("%1 %2 %3").arg(QString::fromLatin1(request.method), request.path,
+    // Encoded, so that a crafted path cannot forge log lines.
+    const QString loggedPath = httpRequest.url().path(QUrl::FullyEncoded);
+    log(QStringLiteral("%1 %2 %3").arg(QString::fromLatin1(request.method), loggedPath,
                                          drop ? QStringLiteral("dropped") : QString::number(status)));
 
     const QPointer<QTcpSocket> target(socket);

@@ -74,7 +74,10 @@ int main(int argc, char *argv[])
 
     const QString listenText = parser.value(listen);
     const qsizetype colon = listenText.lastIndexOf(QLatin1Char(':'));
-    const QHostAddress address(listenText.left(colon));
+    QString hostText = listenText.left(colon);
+    if (hostText.startsWith(QLatin1Char('[')) && hostText.endsWith(QLatin1Char(']')))
+        hostText = hostText.mid(1, hostText.size() - 2);
+    const QHostAddress address(hostText);
     bool portOk = false;
     const int port = listenText.mid(colon + 1).toInt(&portOk);
     if (colon < 0 || address.isNull() || !portOk || port < 0 || port > 65535)
