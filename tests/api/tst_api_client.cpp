@@ -125,13 +125,16 @@ private Q_SLOTS:
         AWAIT_OUTCOME(second);
         QVERIFY(first->error && second->error);
 
-        // The first to resume fails with its own 401 and ends the session; the second sees the
-        // account change and stays quiet.
-        QCOMPARE(first->error->statusCode, 401);
-        QCOMPARE(first->error->message, QStringLiteral("Access token expired."));
-        QCOMPARE(second->error->statusCode, std::nullopt);
-        QCOMPARE(second->error->message, QStringLiteral("Session changed"));
-        QCOMPARE(second->error->code, QStringLiteral("SESSION_CHANGED"));
+        // The first to resume fails with its own 401 and ends the session; the other sees the
+        // account change and stays quiet. Which request resumes first is up to the network.
+        const bool firstResumedFirst = first->error->statusCode.has_value();
+        const ApiException &own = firstResumedFirst ? *first->error : *second->error;
+        const ApiException &changed = firstResumedFirst ? *second->error : *first->error;
+        QCOMPARE(own.statusCode, 401);
+        QCOMPARE(own.message, QStringLiteral("Access token expired."));
+        QCOMPARE(changed.statusCode, std::nullopt);
+        QCOMPARE(changed.message, QStringLiteral("Session changed"));
+        QCOMPARE(changed.code, QStringLiteral("SESSION_CHANGED"));
         QCOMPARE(m_callbacks.refreshCalls, 1);
         QCOMPARE(m_callbacks.unauthorized, QStringList{QStringLiteral("Access token expired.")});
     }
@@ -321,6 +324,21 @@ private Q_SLOTS:
         QCOMPARE(call->error->statusCode, std::nullopt);
         QCOMPARE(call->error->code, std::nullopt);
         QVERIFY(elapsed.elapsed() < 2500);
+    }
+
+    void stalledHandshakeIsConnectTimeout()
+    {
+        // Accepts the connection and never answers the TLS handshake.
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        QUrl base = m_service->baseUrl();
+        base.setPort(silent.serverPort());
+        ApiClient client(ApiClient::Config{base, m_service->caCertificates()}, 300ms, 5s);
+        const auto call = track(client.get(QStringLiteral("/api/v1/servers")));
+        AWAIT_OUTCOME(call);
+        QVERIFY(call->error);
+        QCOMPARE(call->error->message, QStringLiteral("The server did not respond. Please try again."));
+        QCOMPARE(call->error->statusCode, std::nullopt);
     }
 
     void refusedConnectionIsNetworkError()
