@@ -11,13 +11,13 @@
 #include <QSslConfiguration>
 #include <QTimer>
 
-Q_LOGGING_CATEGORY(lcApi, "tovra.api")
-
 #ifndef TOVRA_API_BASE_DEFAULT
-#define TOVRA_API_BASE_DEFAULT "https://api.tovra.mn"
+#error "TOVRA_API_BASE_DEFAULT comes from the TOVRA_API_BASE build setting"
 #endif
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcApi, "tovra.api")
 
 const QString refreshPath = QStringLiteral("/api/v1/auth/refresh");
 
