@@ -3,7 +3,11 @@
 #include "core/auth_gate.h"
 #include "cubit/auth/auth_cubit.h"
 #include "cubit/locale/locale_cubit.h"
+#include "services/api_client.h"
+#include "services/api_service.h"
+#include "services/auth_service.h"
 #include "tovra_version.h"
+#include "tunnel/core_process_tunnel.h"
 
 #include <QQmlEngine>
 
@@ -11,16 +15,24 @@ namespace {
 TovraVpnApp *g_instance = nullptr;
 }
 
-TovraVpnApp::TovraVpnApp(QString preferencesFile, QObject *parent)
-    : QObject(parent), m_preferences(std::move(preferencesFile))
+TovraVpnApp::TovraVpnApp(QString preferencesFile, std::unique_ptr<TunnelPlugin> tunnel, QObject *parent)
+    : QObject(parent),
+      m_preferences(std::move(preferencesFile)),
+      m_tunnel(tunnel ? std::move(tunnel) : std::make_unique<CoreProcessTunnel>()),
+      m_apiClient(std::make_unique<ApiClient>()),
+      m_authService(std::make_unique<AuthService>(*m_apiClient)),
+      m_apiService(std::make_unique<ApiService>(*m_apiClient)),
+      m_push(std::make_unique<PushService>())
 {
     g_instance = this;
     registerContainers();
+    m_push->init();
 }
 
 TovraVpnApp::~TovraVpnApp()
 {
     delete m_gate;
+    m_gate = nullptr;
     if (g_instance == this)
         g_instance = nullptr;
 }
@@ -40,7 +52,7 @@ void TovraVpnApp::registerContainers()
 {
     m_registry.registerFactory<LocaleCubit>([this] { return new LocaleCubit(m_preferences); });
     m_registry.registerFactory<AuthCubit>([this] {
-        auto *auth = new AuthCubit(m_preferences);
+        auto *auth = new AuthCubit(*m_apiClient, *m_push, *m_authService, *m_tunnel, m_preferences);
         auth->loadSession();
         return auth;
     });

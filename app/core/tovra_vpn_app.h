@@ -5,6 +5,11 @@
 #include "core/registry.h"
 #include "cubit/auth/auth_cubit.h"
 #include "cubit/locale/locale_cubit.h"
+#include "services/api_client.h"
+#include "services/api_service.h"
+#include "services/auth_service.h"
+#include "services/session/push_service.h"
+#include "tunnel/tunnel_plugin.h"
 
 #include <QObject>
 #include <QPointer>
@@ -25,11 +30,13 @@ class TovraVpnApp : public QObject
     Q_PROPERTY(LocaleCubit *locale READ locale CONSTANT)
     Q_PROPERTY(AuthCubit *auth READ auth CONSTANT)
     Q_PROPERTY(AuthGate *gate READ gate CONSTANT)
+    Q_PROPERTY(PushService *push READ push CONSTANT)
     Q_PROPERTY(QString version READ version CONSTANT)
 
 public:
-    // The preferences file defaults to the per-user one.
-    explicit TovraVpnApp(QString preferencesFile = {}, QObject *parent = nullptr);
+    // The preferences file defaults to the per-user one, the tunnel to the core-process tunnel.
+    explicit TovraVpnApp(QString preferencesFile = {}, std::unique_ptr<TunnelPlugin> tunnel = {},
+                         QObject *parent = nullptr);
     ~TovraVpnApp() override;
 
     // The one root of this process; QML's "App" singleton resolves to it.
@@ -42,6 +49,11 @@ public:
 
     Registry &registry() { return m_registry; }
     PreferencesStore &preferences() { return m_preferences; }
+    ApiClient &apiClient() { return *m_apiClient; }
+    AuthService &authService() { return *m_authService; }
+    ApiService &apiService() { return *m_apiService; }
+    PushService *push() { return m_push.get(); }
+    TunnelPlugin &tunnel() { return *m_tunnel; }
 
     LocaleCubit *locale();
     AuthCubit *auth();
@@ -52,6 +64,11 @@ private:
     void registerContainers();
 
     PreferencesStore m_preferences;
+    std::unique_ptr<TunnelPlugin> m_tunnel;
+    std::unique_ptr<ApiClient> m_apiClient;
+    std::unique_ptr<AuthService> m_authService;
+    std::unique_ptr<ApiService> m_apiService;
+    std::unique_ptr<PushService> m_push;
     Registry m_registry;
     AuthGate *m_gate = nullptr;
     QPointer<QQmlEngine> m_engine;

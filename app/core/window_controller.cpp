@@ -2,7 +2,10 @@
 
 #include <QGuiApplication>
 #include <QQuickWindow>
+#include <QDateTime>
 #include <QScreen>
+
+#include <cstdio>
 
 WindowController::WindowController(QQuickWindow *window, QObject *parent)
     : QObject(parent), m_window(window)
@@ -13,6 +16,13 @@ void WindowController::setupDesktopWindow()
 {
     if (!m_window)
         return;
+    // The start-up benchmark reads the wall-clock time of the first frame from here.
+    if (qEnvironmentVariableIsSet("TOVRA_REPORT_FIRST_FRAME")) {
+        connect(m_window, &QQuickWindow::frameSwapped, this, [] {
+            std::fprintf(stderr, "first-frame %lld\n", QDateTime::currentMSecsSinceEpoch());
+            std::fflush(stderr);
+        }, Qt::SingleShotConnection);
+    }
     m_window->setFlags(m_window->flags() | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                        | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     if (m_window->windowStates() & (Qt::WindowFullScreen | Qt::WindowMaximized | Qt::WindowMinimized))
