@@ -1,8 +1,13 @@
+#include "core/method_channel.h"
 #include "core/tovra_vpn_app.h"
 #include "core/window_controller.h"
+#include "host_platform.h"
+#include "host_window.h"
+#include "update_directory_channel.h"
 
 #include <QApplication>
 #include <QQmlApplicationEngine>
+#include <QQmlContext>
 #include <QQuickWindow>
 #include <QtQml/QQmlExtensionPlugin>
 
@@ -14,16 +19,30 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("TovraVPN"));
     QApplication::setOrganizationName(QStringLiteral("Tovra"));
 
+    HostPlatform platform;
+    if (const std::optional<int> exitCode = platform.claimInstance())
+        return *exitCode;
+
+    MethodChannel updater(QString::fromLatin1(kUpdateDirectoryChannel));
+    installUpdateDirectoryChannel(updater, &HostPlatform::createStageDirectory);
+
     TovraVpnApp root;
     QQmlApplicationEngine engine;
+    engine.rootContext()->setContextProperty(QStringLiteral("entryArguments"), platform.entryArguments());
     root.attachEngine(&engine);
     engine.load(QUrl(QStringLiteral("qrc:/Tovra/core/qml/Main.qml")));
-    if (engine.rootObjects().isEmpty())
+    auto *window = engine.rootObjects().isEmpty()
+        ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+    if (!window)
         return 1;
 
-    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
     WindowController controller(window);
     controller.setupDesktopWindow();
-    controller.show();
+    HostWindow hostWindow(controller);
+    if (!platform.adoptWindow(hostWindow))
+        return 1;
+    // Destroying the main window (the tray's "Quit") ends the process.
+    QObject::connect(window, &QObject::destroyed, &app, &QCoreApplication::quit);
+    hostWindow.revealAfterFirstFrame();
     return app.exec();
 }

@@ -1,0 +1,184 @@
+// One client per login session on Linux: the real program started against a first instance in
+// this process, and twice on its own.
+#include "core/window_controller.h"
+#include "host_window.h"
+#include "posix/session_instance.h"
+
+#include <QLocalSocket>
+#include <QProcess>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+class TestSingleInstance : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_runtime;
+    QTemporaryDir m_data;
+    std::vector<std::unique_ptr<QProcess>> m_clients;
+
+    QString socketPath() const { return m_runtime.path() + QStringLiteral("/tovra-vpn-test.socket"); }
+
+    QProcess *startClient()
+    {
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
+        environment.insert(QStringLiteral("XDG_SESSION_ID"), QStringLiteral("test"));
+        environment.insert(QStringLiteral("TOVRA_DATA_DIR"), m_data.path());
+        process->setProcessEnvironment(environment);
+        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process->start(QStringLiteral(TOVRA_CLIENT_PATH), {});
+        m_clients.push_back(std::move(process));
+        return m_clients.back().get();
+    }
+
+    // Asks whoever serves the session socket to come forward, as a later start does.
+    QByteArray askToActivate() const
+    {
+        QLocalSocket socket;
+        socket.connectToServer(socketPath());
+        if (!socket.waitForConnected(1000))
+            return {};
+        socket.write("activate\n");
+        socket.waitForReadyRead(3000);
+        return socket.readAll();
+    }
+
+    static bool finishesWithZero(QProcess *process)
+    {
+        return process->waitForFinished(15000) && process->exitStatus() == QProcess::NormalExit
+            && process->exitCode() == 0;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_runtime.isValid() && m_data.isValid());
+        QCOMPARE(QFile::permissions(m_runtime.path()) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+        qputenv("XDG_SESSION_ID", "test");
+        qputenv("TOVRA_DATA_DIR", QFile::encodeName(m_data.path()));
+        QCOMPARE(SessionInstance::defaultSocketPath(), socketPath());
+    }
+
+    void cleanup()
+    {
+        for (auto &process : m_clients) {
+            if (process->state() != QProcess::NotRunning) {
+                process->kill();
+                process->waitForFinished();
+            }
+        }
+        m_clients.clear();
+        QLocalServer::removeServer(socketPath());
+    }
+
+    void secondStartBringsFirstWindowForward_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::newRow("hidden in the tray") << "hidden";
+        QTest::newRow("minimised") << "minimised";
+        QTest::newRow("behind other windows") << "shown";
+    }
+
+    void secondStartBringsFirstWindowForward()
+    {
+        QFETCH(QString, before);
+        SessionInstance first(socketPath());
+        QCOMPARE(first.claim(), SessionInstance::Claim::Primary);
+        QQuickWindow window;
+        WindowController controller(&window);
+        controller.setupDesktopWindow();
+        HostWindow host(controller);
+        first.setActivationHandler([&host] { return host.bringForward(); });
+        QSignalSpy revealed(&host, &HostWindow::revealed);
+        host.revealAfterFirstFrame();
+        QVERIFY(revealed.wait(5000));
+        QVERIFY(window.isVisible());
+        QCOMPARE(window.opacity(), 1.0);
+
+        if (before == "hidden")
+            window.hide();
+        else if (before == "minimised")
+            window.showMinimized();
+
+        QProcess *second = startClient();
+        // The first instance has to keep serving while the second one waits for its answer.
+        QTRY_VERIFY_WITH_TIMEOUT(second->state() == QProcess::NotRunning, 15000);
+        QVERIFY(finishesWithZero(second));
+        QVERIFY(window.isVisible());
+        QVERIFY(!(window.windowStates() & Qt::WindowMinimized));
+    }
+
+    void windowStaysUnseenUntilFirstFrame()
+    {
+        QQuickWindow window;
+        WindowController controller(&window);
+        HostWindow host(controller);
+        QVERIFY(!host.bringForward()); // nothing to bring forward before the first frame
+        // Connected before the host's own handler, so it sees the window as the frame left it.
+        qreal opacityAtFirstFrame = -1;
+        bool visibleAtFirstFrame = false;
+        connect(&window, &QQuickWindow::frameSwapped, this, [&] {
+            if (opacityAtFirstFrame < 0) {
+                opacityAtFirstFrame = window.opacity();
+                visibleAtFirstFrame = window.isVisible();
+            }
+        });
+        QSignalSpy revealed(&host, &HostWindow::revealed);
+        host.revealAfterFirstFrame();
+        QVERIFY(!host.isRevealed());
+        QVERIFY(revealed.wait(5000));
+        QVERIFY(visibleAtFirstFrame); // shown, so that it renders...
+        QCOMPARE(opacityAtFirstFrame, 0.0); // ...but not seen
+        QCOMPARE(window.opacity(), 1.0);
+        QVERIFY(host.bringForward());
+    }
+
+    void startingTwiceLeavesOneProcess()
+    {
+        QProcess *first = startClient();
+        QTRY_COMPARE_WITH_TIMEOUT(askToActivate(), QByteArray("shown\n"), 20000);
+        QProcess *second = startClient();
+        QVERIFY(finishesWithZero(second));
+        QCOMPARE(first->state(), QProcess::Running);
+        QCOMPARE(askToActivate(), QByteArray("shown\n"));
+    }
+
+    void startAfterCrashTakesOver()
+    {
+        QProcess *crashed = startClient();
+        QTRY_COMPARE_WITH_TIMEOUT(askToActivate(), QByteArray("shown\n"), 20000);
+        crashed->kill(); // SIGKILL: the socket file stays behind
+        QVERIFY(crashed->waitForFinished());
+        QVERIFY(QFile::exists(socketPath()));
+        QVERIFY(askToActivate().isEmpty());
+
+        QProcess *next = startClient();
+        QTRY_COMPARE_WITH_TIMEOUT(askToActivate(), QByteArray("shown\n"), 20000);
+        QCOMPARE(next->state(), QProcess::Running);
+    }
+
+    void garbageDoesNotActivate()
+    {
+        SessionInstance first(socketPath());
+        QCOMPARE(first.claim(), SessionInstance::Claim::Primary);
+        int activations = 0;
+        first.setActivationHandler([&] { return ++activations > 0; });
+        QLocalSocket socket;
+        socket.connectToServer(socketPath());
+        QVERIFY(socket.waitForConnected(1000));
+        socket.write(QByteArray(200, 'x'));
+        QTRY_COMPARE(socket.state(), QLocalSocket::UnconnectedState);
+        QCOMPARE(activations, 0);
+    }
+};
+
+QTEST_MAIN(TestSingleInstance)
+#include "test_single_instance.moc"
