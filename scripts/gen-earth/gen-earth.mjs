@@ -69,13 +69,30 @@ function ringContains(ring, lon, lat) {
   return inside;
 }
 
+// A ring that crosses the antimeridian (Fiji, Chukotka) would cover every longitude of its
+// latitude band in the plane: unwrap it into one continuous run of longitudes instead.
+// Antarctica keeps its rings: they run along ±180 down to the pole on purpose.
+function unwrap(ring) {
+  const out = [ring[0].slice()];
+  for (let i = 1; i < ring.length; ++i) {
+    let lon = ring[i][0];
+    const prev = out[i - 1][0];
+    while (lon - prev > 180) lon -= 360;
+    while (lon - prev < -180) lon += 360;
+    out.push([lon, ring[i][1]]);
+  }
+  return out;
+}
+
 function landPolygons() {
   const polygons = [];
   for (const f of feature(land110, land110.objects.land).features) {
     const g = f.geometry;
     const list = g.type === 'Polygon' ? [g.coordinates] : g.coordinates;
-    for (const rings of list) {
-      let minLon = 180, maxLon = -180, minLat = 90, maxLat = -90;
+    for (let rings of list) {
+      const reachesPole = rings[0].some(([, lat]) => lat < -85);
+      if (!reachesPole) rings = rings.map(unwrap);
+      let minLon = Infinity, maxLon = -Infinity, minLat = 90, maxLat = -90;
       for (const [lon, lat] of rings[0]) {
         minLon = Math.min(minLon, lon); maxLon = Math.max(maxLon, lon);
         minLat = Math.min(minLat, lat); maxLat = Math.max(maxLat, lat);
@@ -88,10 +105,14 @@ function landPolygons() {
 
 function onLand(polygons, lon, lat) {
   for (const p of polygons) {
-    if (lon < p.minLon || lon > p.maxLon || lat < p.minLat || lat > p.maxLat) continue;
-    let inside = false;
-    for (const ring of p.rings) if (ringContains(ring, lon, lat)) inside = !inside;
-    if (inside) return true;
+    if (lat < p.minLat || lat > p.maxLat) continue;
+    // An unwrapped polygon may lie past ±180: try the point one turn either way too.
+    for (const x of [lon, lon - 360, lon + 360]) {
+      if (x < p.minLon || x > p.maxLon) continue;
+      let inside = false;
+      for (const ring of p.rings) if (ringContains(ring, x, lat)) inside = !inside;
+      if (inside) return true;
+    }
   }
   return false;
 }

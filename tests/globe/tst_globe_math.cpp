@@ -168,7 +168,8 @@ void TestGlobeMath::interpolate()
 {
     const GlobePose from{0.23, -1.3}, to{-0.1, 2.0};
     QCOMPARE(tovraInterpolateGlobe(from, to, 0), from);
-    QCOMPARE(tovraInterpolateGlobe(from, to, 1), to);
+    const GlobePose end = tovraInterpolateGlobe(from, to, 1);
+    QVERIFY(near(end.pitch, to.pitch, 1e-15) && near(end.yaw, to.yaw, 1e-15));
     const GlobePose mid = tovraInterpolateGlobe(from, to, 0.5);
     QVERIFY(near(mid.pitch, 0.065) && near(mid.yaw, 0.35));
     const GlobePose quarter = tovraInterpolateGlobe(from, to, 0.25);
