@@ -7,12 +7,23 @@ import QtQuick
 QtObject {
     id: theme
 
-    // The font ships with the application; the loader registers it before any text is laid out.
-    readonly property FontLoader _fontLoader: FontLoader {
-        source: "qrc:/assets/fonts/InterTight-Variable.ttf"
-    }
+    // The font ships with the application as one face per weight in use, cut from the variable
+    // font (Qt 6.4 cannot set its "wght" axis). The loaders register them before any text is laid out.
+    readonly property list<FontLoader> _fontLoaders: [
+        FontLoader { source: "qrc:/assets/fonts/static/InterTight-400.ttf" },
+        FontLoader { source: "qrc:/assets/fonts/static/InterTight-500.ttf" },
+        FontLoader { source: "qrc:/assets/fonts/static/InterTight-600.ttf" },
+        FontLoader { source: "qrc:/assets/fonts/static/InterTight-700.ttf" },
+        FontLoader { source: "qrc:/assets/fonts/static/InterTight-800.ttf" }
+    ]
     readonly property string fontFamily: "Inter Tight"
-    readonly property bool fontLoaded: _fontLoader.status === FontLoader.Ready
+    readonly property bool fontLoaded: {
+        for (let i = 0; i < _fontLoaders.length; ++i) {
+            if (_fontLoaders[i].status !== FontLoader.Ready)
+                return false
+        }
+        return true
+    }
 
     // Theme
     readonly property color background: "#080A16"        // window background

@@ -4,4 +4,9 @@ qt_target_qml_sources(tovra_app QML_FILES theme/Theme.qml)
 qt_add_resources(tovra_app "tovra_fonts"
     PREFIX "/"
     BASE "${PROJECT_SOURCE_DIR}"
-    FILES "${PROJECT_SOURCE_DIR}/assets/fonts/InterTight-Variable.ttf")
+    FILES
+        "${PROJECT_SOURCE_DIR}/assets/fonts/static/InterTight-400.ttf"
+        "${PROJECT_SOURCE_DIR}/assets/fonts/static/InterTight-500.ttf"
+        "${PROJECT_SOURCE_DIR}/assets/fonts/static/InterTight-600.ttf"
+        "${PROJECT_SOURCE_DIR}/assets/fonts/static/InterTight-700.ttf"
+        "${PROJECT_SOURCE_DIR}/assets/fonts/static/InterTight-800.ttf")

@@ -26,7 +26,7 @@ def copy_glyph(base, other, name, added):
 
 
 def main(output, first, *rest):
-    base = TTFont(first)
+    base = TTFont(first, recalcTimestamp=False)
     base["glyf"].glyphs  # load every table we extend before changing the glyph order
     base["gvar"].variations
     base_cmap = base["cmap"]

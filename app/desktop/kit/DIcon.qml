@@ -1,0 +1,47 @@
+import QtQuick
+import QtQuick.Shapes
+import Tovra
+
+// A line icon drawn on a 24-unit grid and scaled to its size, in any colour.
+Item {
+    id: icon
+    property string name
+    property real size: 18
+    property color color: Theme.accent
+
+    readonly property var paths: ({
+        arrowLeft: "M19 12H5M12 19l-7-7 7-7",
+        chevronRight: "M9 18l6-6-6-6",
+        check: "M20 6L9 17l-5-5",
+        eye: "M2 12s3.5-7 10-7 10 7 10 7-3.5 7-10 7S2 12 2 12zM12 9a3 3 0 1 0 0 6a3 3 0 1 0 0-6z",
+        eyeOff: "M3 3l18 18M10.6 5.1A10.9 10.9 0 0 1 12 5c6.5 0 10 7 10 7a17.6 17.6 0 0 1-2.9 3.9M6.6 6.6C3.8 8.4 2 12 2 12s3.5 7 10 7a9.7 9.7 0 0 0 5.4-1.6M9.9 9.9a3 3 0 0 0 4.2 4.2",
+        info: "M12 2a10 10 0 1 0 0 20a10 10 0 1 0 0-20zM12 16v-5M12 8h.01",
+        alert: "M12 2a10 10 0 1 0 0 20a10 10 0 1 0 0-20zM12 7v6M12 16.5h.01",
+        shield: "M12 22s8-4 8-10V5l-8-3-8 3v7c0 6 8 10 8 10zM9 12l2 2 4-4",
+        pin: "M12 22s7-6.2 7-12a7 7 0 0 0-14 0c0 5.8 7 12 7 12zM12 7.5a2.5 2.5 0 1 0 0 5a2.5 2.5 0 1 0 0-5z",
+        devices: "M3 5h13a1 1 0 0 1 1 1v3M3 5a1 1 0 0 0-1 1v9h10M1 18.5h11M16 10h5a1 1 0 0 1 1 1v9a1 1 0 0 1-1 1h-5a1 1 0 0 1-1-1v-9a1 1 0 0 1 1-1zM18.5 18h.01",
+        lockedDevice: "M7 2h10a2 2 0 0 1 2 2v16a2 2 0 0 1-2 2H7a2 2 0 0 1-2-2V4a2 2 0 0 1 2-2zM9.5 11.5v-1.5a2.5 2.5 0 0 1 5 0v1.5M9 11.5h6v4.5H9z",
+        close: "M18 6L6 18M6 6l12 12"
+    })
+
+    implicitWidth: size
+    implicitHeight: size
+
+    Shape {
+        width: 24
+        height: 24
+        scale: icon.size / 24
+        transformOrigin: Item.TopLeft
+        layer.enabled: true
+        layer.samples: 4
+        layer.smooth: true
+        ShapePath {
+            strokeColor: icon.color
+            strokeWidth: 2
+            fillColor: "transparent"
+            capStyle: ShapePath.RoundCap
+            joinStyle: ShapePath.RoundJoin
+            PathSvg { path: icon.paths[icon.name] || "" }
+        }
+    }
+}

@@ -1,0 +1,40 @@
+import QtQuick
+import Tovra
+
+// A floating notice at the bottom; a new one replaces the current one.
+Rectangle {
+    id: snack
+    property int duration: 4000
+
+    function show(text) {
+        label.text = text
+        hideTimer.restart()
+        opacity = 1
+    }
+
+    objectName: "snackbar"
+    visible: opacity > 0
+    opacity: 0
+    width: Math.min(label.implicitWidth + 40, parent ? parent.width - 48 : 600)
+    height: label.implicitHeight + 28
+    radius: 12
+    color: Theme.snackBackground
+    border.width: 1
+    border.color: Theme.withAlpha(Theme.active, 0.25)
+    Behavior on opacity { NumberAnimation { duration: Theme.fadeMs } }
+
+    Text {
+        id: label
+        anchors.centerIn: parent
+        width: parent.width - 40
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        color: Theme.snackText
+        font: Theme.font(14, 600)
+    }
+    Timer {
+        id: hideTimer
+        interval: snack.duration
+        onTriggered: snack.opacity = 0
+    }
+}
