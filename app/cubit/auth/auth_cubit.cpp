@@ -80,17 +80,33 @@ QCoro::Task<> AuthCubit::_persist(int generation, Session session)
         if (!co_await m_store.setString(kDeviceId, *deviceId))
             throw std::runtime_error("Cannot store device identity");
     }
-    for (const auto &[key, value] : {std::pair{kToken, session.token}, std::pair{kRefreshToken, session.refreshToken}}) {
-        if (!nonEmpty(value))
-            continue;
-        const QString sealed = co_await m_protector.protect(*value);
-        if (!co_await m_store.setString(key, sealed))
-            throw std::runtime_error("Cannot store session");
-    }
+    co_await _storeProtected(kToken, session.token);
+    co_await _storeProtected(kRefreshToken, session.refreshToken);
     if (session.email)
         co_await m_store.setString(kEmail, *session.email);
     if (const auto userId = nonEmpty(session.userId))
         co_await m_store.setString(kUserId, *userId);
+}
+
+QCoro::Task<> AuthCubit::_storeProtected(QString key, std::optional<QString> value)
+{
+    if (!nonEmpty(value))
+        co_return;
+    const QString sealed = co_await m_protector.protect(*value);
+    if (!co_await m_store.setString(key, sealed))
+        throw std::runtime_error("Cannot store session");
+}
+
+QCoro::Task<bool> AuthCubit::_upgradePlain(int generation, QString key, std::optional<QString> stored, QString value)
+{
+    if (value.isEmpty() || TokenProtector::isProtected(stored.value_or(QString())))
+        co_return true;
+    const QString sealed = co_await m_protector.protect(value);
+    if (!_current(generation))
+        co_return false;
+    if (!co_await m_store.setString(key, sealed))
+        throw std::runtime_error("Cannot store session");
+    co_return true;
 }
 
 QCoro::Task<> AuthCubit::loadSession()
@@ -108,16 +124,10 @@ QCoro::Task<> AuthCubit::loadSession()
                 token = (co_await m_protector.restore(storedToken)).value_or(QString());
                 refreshToken = (co_await m_protector.restore(storedRefresh)).value_or(QString());
                 // A plain token of an earlier version is accepted once and stored protected.
-                for (const auto &[key, stored, value] : {std::tuple{kToken, storedToken, token},
-                                                        std::tuple{kRefreshToken, storedRefresh, refreshToken}}) {
-                    if (value.isEmpty() || TokenProtector::isProtected(stored.value_or(QString())))
-                        continue;
-                    const QString sealed = co_await m_protector.protect(value);
-                    if (!_current(generation))
-                        co_return;
-                    if (!co_await m_store.setString(key, sealed))
-                        throw std::runtime_error("Cannot store session");
-                }
+                if (!co_await _upgradePlain(generation, kToken, storedToken, token))
+                    co_return;
+                if (!co_await _upgradePlain(generation, kRefreshToken, storedRefresh, refreshToken))
+                    co_return;
             } catch (const std::exception &error) {
                 qDebug() << "AuthCubit: stored session dropped:" << error.what();
                 restoreFailed = true;
@@ -195,9 +205,11 @@ QCoro::Task<> AuthCubit::_authenticate(Request request, QString email, QString p
             co_return;
         emit(state().copyWith({.deviceId = deviceId}));
 
-        const AuthResult result = request == Request::login
-            ? co_await m_authService.login(email, password, deviceId)
-            : co_await m_authService.registerAccount(email, password, deviceId);
+        AuthResult result;
+        if (request == Request::login)
+            result = co_await m_authService.login(email, password, deviceId);
+        else
+            result = co_await m_authService.registerAccount(email, password, deviceId);
         if (!_current(generation))
             co_return;
         if (!nonEmpty(result.token))
@@ -207,7 +219,8 @@ QCoro::Task<> AuthCubit::_authenticate(Request request, QString email, QString p
         const auto userId = result.user ? nonEmpty(result.user->id) : std::nullopt;
         const auto device = result.deviceId ? result.deviceId : state().deviceId;
         co_await _clearStorage(generation, false);
-        co_await _persist(generation, {device, result.refreshToken, result.token, accountEmail, userId});
+        const Session session{device, result.refreshToken, result.token, accountEmail, userId};
+        co_await _persist(generation, session);
         if (!_current(generation))
             co_return;
 
@@ -241,9 +254,11 @@ QCoro::Task<std::optional<QString>> AuthCubit::_tryRefreshToken()
     if (!refreshToken)
         co_return std::nullopt;
 
+    const QString currentRefreshToken = *refreshToken;
+    const std::optional<QString> deviceId = state().deviceId;
     AuthResult result;
     try {
-        result = co_await m_authService.refresh(*refreshToken, state().deviceId);
+        result = co_await m_authService.refresh(currentRefreshToken, deviceId);
     } catch (const std::exception &) {
         co_return std::nullopt;
     }
@@ -253,7 +268,8 @@ QCoro::Task<std::optional<QString>> AuthCubit::_tryRefreshToken()
     const QString newRefreshToken = nonEmpty(result.refreshToken).value_or(*refreshToken);
     const auto device = result.deviceId ? result.deviceId : state().deviceId;
     try {
-        co_await _persist(generation, {device, newRefreshToken, result.token, std::nullopt, std::nullopt});
+        const Session session{device, newRefreshToken, result.token, std::nullopt, std::nullopt};
+        co_await _persist(generation, session);
     } catch (const std::exception &) {
         co_return std::nullopt;
     }
@@ -302,8 +318,9 @@ QCoro::Task<> AuthCubit::_signOut()
     m_sessionEnded = true;
     co_await m_push.unregister();
     if (const auto refreshToken = nonEmpty(state().refreshToken)) {
+        const QString token = *refreshToken;
         try {
-            co_await m_authService.logout(*refreshToken); // the access token still applies here
+            co_await m_authService.logout(token); // the access token still applies here
         } catch (const std::exception &) {
         }
     }
@@ -326,8 +343,9 @@ QCoro::Task<std::optional<QString>> AuthCubit::deleteAccount(QString password)
     const auto userId = nonEmpty(state().userId);
     if (!userId)
         co_return tr("User information not found. Please sign in again.");
+    const QString accountId = *userId;
     try {
-        co_await m_authService.deleteAccount(password, *userId);
+        co_await m_authService.deleteAccount(password, accountId);
     } catch (const ApiException &error) {
         if (error.statusCode == 401)
             co_return tr("Incorrect password.");

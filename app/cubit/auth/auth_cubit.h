@@ -89,6 +89,9 @@ private:
         std::optional<QString> userId;
     };
     QCoro::Task<> _persist(int generation, Session session);
+    QCoro::Task<> _storeProtected(QString key, std::optional<QString> value);
+    // False when the session changed meanwhile and the restore must stop.
+    QCoro::Task<bool> _upgradePlain(int generation, QString key, std::optional<QString> stored, QString value);
     static QString _generateDeviceId();
     static QString unknownError();
 

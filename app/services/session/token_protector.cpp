@@ -13,7 +13,8 @@ bool TokenProtector::isProtected(const QString &stored)
 
 QCoro::Task<QString> TokenProtector::protect(QString value)
 {
-    const QByteArray sealed = co_await m_plugin.protectSecret(value.toUtf8());
+    const QByteArray plain = value.toUtf8();
+    const QByteArray sealed = co_await m_plugin.protectSecret(plain);
     if (sealed.isEmpty())
         throw std::runtime_error("Secret protection failed");
     co_return QLatin1String(kPrefix) + QString::fromLatin1(sealed.toBase64());
@@ -29,7 +30,8 @@ QCoro::Task<std::optional<QString>> TokenProtector::restore(std::optional<QStrin
                                                         QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         throw std::runtime_error("Invalid Base64 in a protected token");
-    const QByteArray plain = co_await m_plugin.unprotectSecret(*decoded);
+    const QByteArray sealedBytes = *decoded;
+    const QByteArray plain = co_await m_plugin.unprotectSecret(sealedBytes);
     if (plain.isEmpty())
         throw std::runtime_error("Secret restore failed");
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
