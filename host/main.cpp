@@ -26,7 +26,7 @@ int main(int argc, char *argv[])
     MethodChannel updater(QString::fromLatin1(kUpdateDirectoryChannel));
     installUpdateDirectoryChannel(updater, &HostPlatform::createStageDirectory);
 
-    TovraVpnApp root;
+    TovraVpnApp root(PreferencesStore::defaultFilePath());
     QQmlApplicationEngine engine;
     engine.rootContext()->setContextProperty(QStringLiteral("entryArguments"), platform.entryArguments());
     root.attachEngine(&engine);

@@ -25,9 +25,13 @@ std::optional<bool> asBool(const QVariant &value)
 
 } // namespace
 
+QString PreferencesStore::defaultFilePath()
+{
+    return AppPaths::dataDir() + QStringLiteral("/preferences.ini");
+}
+
 PreferencesStore::PreferencesStore(QString filePath)
-    : m_filePath(filePath.isEmpty() ? AppPaths::dataDir() + QStringLiteral("/preferences.ini")
-                                    : std::move(filePath))
+    : m_filePath(filePath.isEmpty() ? defaultFilePath() : std::move(filePath))
 {
     load();
 }

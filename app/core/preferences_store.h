@@ -13,7 +13,10 @@
 class PreferencesStore
 {
 public:
-    // The file defaults to "preferences.ini" in the per-user data directory (AppPaths).
+    // "preferences.ini" in the per-user data directory (AppPaths).
+    static QString defaultFilePath();
+
+    // An empty path means defaultFilePath().
     explicit PreferencesStore(QString filePath = {});
 
     QString filePath() const { return m_filePath; }

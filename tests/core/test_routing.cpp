@@ -131,6 +131,8 @@ private Q_SLOTS:
         controller.setupDesktopWindow();
         controller.show();
 
+        // QML's "App" is this root, not a second one of its own.
+        QCOMPARE(engine.singletonInstance<TovraVpnApp *>(qmlTypeId("Tovra", 1, 0, "App")), &root);
         QCOMPARE(window->title(), QStringLiteral("Tovra VPN"));
         QCOMPARE(window->size(), QSize(1280, 820));
         QCOMPARE(window->minimumSize(), QSize(1020, 680));

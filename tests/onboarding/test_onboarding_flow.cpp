@@ -179,7 +179,7 @@ private Q_SLOTS:
     {
         QTemporaryDir data;
         qputenv("TOVRA_DATA_DIR", data.path().toUtf8());
-        TovraVpnApp root;
+        TovraVpnApp root(PreferencesStore::defaultFilePath());
         QQuickView view;
         root.attachEngine(view.engine());
         view.setResizeMode(QQuickView::SizeRootObjectToView);
