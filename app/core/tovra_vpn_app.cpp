@@ -26,6 +26,7 @@ TovraVpnApp::TovraVpnApp(QString preferencesFile, std::unique_ptr<TunnelPlugin> 
 {
     g_instance = this;
     registerContainers();
+    installServersListener();
     m_push->init();
 }
 
@@ -56,6 +57,16 @@ void TovraVpnApp::registerContainers()
         auth->loadSession();
         return auth;
     });
+    m_registry.registerFactory<VpnCubit>([this] { return new VpnCubit(*m_apiService, *m_tunnel); });
+    m_registry.registerFactory<ServersCubit>([this] { return new ServersCubit(*m_apiService); });
+}
+
+void TovraVpnApp::installServersListener()
+{
+    servers()->listen([this](const ServersState &previous, const ServersState &current) {
+        if (current.status != previous.status && current.status == LoadStatus::success)
+            vpn()->syncWithServerList(current.servers);
+    });
 }
 
 void TovraVpnApp::attachEngine(QQmlEngine *engine)
@@ -83,9 +94,19 @@ AuthGate *TovraVpnApp::gate()
 {
     if (!m_gate) {
         m_gate = new AuthGate(*auth());
-        m_gate->setSignOutResets({});
+        m_gate->setSignOutResets({[this] { vpn()->disconnect(); }});
     }
     return m_gate;
+}
+
+VpnCubit *TovraVpnApp::vpn()
+{
+    return m_registry.get<VpnCubit>();
+}
+
+ServersCubit *TovraVpnApp::servers()
+{
+    return m_registry.get<ServersCubit>();
 }
 
 QString TovraVpnApp::version() const

@@ -5,6 +5,8 @@
 #include "core/registry.h"
 #include "cubit/auth/auth_cubit.h"
 #include "cubit/locale/locale_cubit.h"
+#include "cubit/servers/servers_cubit.h"
+#include "cubit/vpn/vpn_cubit.h"
 #include "services/api_client.h"
 #include "services/api_service.h"
 #include "services/auth_service.h"
@@ -30,13 +32,14 @@ class TovraVpnApp : public QObject
     Q_PROPERTY(LocaleCubit *locale READ locale CONSTANT)
     Q_PROPERTY(AuthCubit *auth READ auth CONSTANT)
     Q_PROPERTY(AuthGate *gate READ gate CONSTANT)
+    Q_PROPERTY(VpnCubit *vpn READ vpn CONSTANT)
+    Q_PROPERTY(ServersCubit *servers READ servers CONSTANT)
     Q_PROPERTY(PushService *push READ push CONSTANT)
     Q_PROPERTY(QString version READ version CONSTANT)
 
 public:
-    // The tunnel defaults to the core-process tunnel. Deliberately not default-constructible: Qt 6.4
-    // would then build a second root for QML instead of calling create().
-    explicit TovraVpnApp(QString preferencesFile, std::unique_ptr<TunnelPlugin> tunnel = {},
+    // The preferences file defaults to the per-user one, the tunnel to the core-process tunnel.
+    explicit TovraVpnApp(QString preferencesFile = {}, std::unique_ptr<TunnelPlugin> tunnel = {},
                          QObject *parent = nullptr);
     ~TovraVpnApp() override;
 
@@ -59,10 +62,14 @@ public:
     LocaleCubit *locale();
     AuthCubit *auth();
     AuthGate *gate();
+    VpnCubit *vpn();
+    ServersCubit *servers();
     QString version() const;
 
 private:
     void registerContainers();
+    // Every successful catalogue load re-selects the VPN server from the fresh list.
+    void installServersListener();
 
     PreferencesStore m_preferences;
     std::unique_ptr<TunnelPlugin> m_tunnel;

@@ -1,6 +1,9 @@
 #include "api_service.h"
 
+#include "api_client.h"
+
 #include <QJsonArray>
+#include <QUrlQuery>
 
 QList<QJsonObject> ApiService::items(const QJsonObject &json)
 {
@@ -14,4 +17,22 @@ QList<QJsonObject> ApiService::items(const QJsonObject &json)
             result.append(element.toObject());
     }
     return result;
+}
+
+QCoro::Task<QList<ServerModel>> ApiService::listServers()
+{
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("limit"), QStringLiteral("50"));
+    query.addQueryItem(QStringLiteral("offset"), QStringLiteral("0"));
+    const QJsonObject json = co_await m_client.get(QStringLiteral("/api/v1/servers"), query);
+    QList<ServerModel> servers;
+    for (const QJsonObject &entry : items(json))
+        servers.append(ServerModel::fromJson(entry));
+    co_return servers;
+}
+
+QCoro::Task<VpnProfile> ApiService::getVpnConfig()
+{
+    const QJsonObject json = co_await m_client.get(QStringLiteral("/api/v1/vpn/config"));
+    co_return VpnProfile::fromJson(json);
 }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "server_model.h"
+#include "vpn_profile.h"
+
+#include <QCoroTask>
 #include <QJsonObject>
 #include <QList>
 
@@ -17,6 +21,11 @@ public:
     // The list rule of every list endpoint: the JSON objects under "data", in order; other
     // elements are skipped, and a "data" that is not a list gives an empty list.
     static QList<QJsonObject> items(const QJsonObject &json);
+
+    // The first page of the server catalogue (the only one ever asked for), in the service's order.
+    QCoro::Task<QList<ServerModel>> listServers();
+    // The account's VPN profile; a malformed one throws VpnProfileError.
+    QCoro::Task<VpnProfile> getVpnConfig();
 
 private:
     ApiClient &m_client;

@@ -1,0 +1,35 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="mn">
+<context>
+    <name>VpnCubit</name>
+    <message>
+        <source>Failed to connect. Please try again.</source>
+        <translation>Холбогдоход алдаа гарлаа. Дахин оролдоно уу.</translation>
+    </message>
+    <message>
+        <source>Please select a server first.</source>
+        <translation>Эхлээд сервер сонгоно уу.</translation>
+    </message>
+    <message>
+        <source>No servers available to connect.</source>
+        <translation>Холбогдох боломжтой сервер алга.</translation>
+    </message>
+    <message>
+        <source>No VPN access — get an active plan.</source>
+        <translation>VPN холбогдох эрхгүй — идэвхтэй багц аваарай.</translation>
+    </message>
+    <message>
+        <source>VPN permission was not granted.</source>
+        <translation>VPN ажиллуулах зөвшөөрөл олгогдсонгүй.</translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation>Салгах</translation>
+    </message>
+    <message>
+        <source>Connected to the server, but no internet traffic got through. Try another server.</source>
+        <translation>Сервер лүү холбогдсон ч интернет дамжсангүй. Өөр сервер сонгож үзнэ үү.</translation>
+    </message>
+</context>
+</TS>

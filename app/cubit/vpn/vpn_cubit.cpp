@@ -1,0 +1,351 @@
+#include "cubit/vpn/vpn_cubit.h"
+
+#include "api_exception.h"
+#include "api_service.h"
+#include "tunnel/vless_link.h"
+#include "vpn_profile.h"
+
+#include <QCoroSignal>
+#include <QCoroTimer>
+#include <QDebug>
+#include <QPointer>
+#include <QUrl>
+
+#include <optional>
+
+namespace {
+
+// Carries one delay answer from the queued probe to the waiter, who may have stopped waiting.
+class DelayAnswer : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    std::optional<int> delay;
+    void answer(int value)
+    {
+        delay = value;
+        Q_EMIT answered();
+    }
+Q_SIGNALS:
+    void answered();
+};
+
+// A stop queued behind the running plugin calls; it owns what it needs, so it may outlive the
+// container that asked for it.
+QCoro::Task<> stopInTurn(std::shared_ptr<SerialQueue> queue, QPointer<TunnelPlugin> plugin)
+{
+    auto turn = co_await queue->wait();
+    if (!plugin)
+        co_return;
+    try {
+        co_await plugin->stopVless();
+    } catch (const std::exception &error) {
+        qDebug() << "VpnCubit: stop on close failed:" << error.what();
+    }
+}
+
+} // namespace
+
+QString VpnCubit::connectivityUrlFromEnvironment()
+{
+    const QString configured = qEnvironmentVariable("TOVRA_CONNECTIVITY_URL");
+    if (!configured.isEmpty()) {
+        const QUrl url(configured);
+        if (url.isValid() && (url.scheme() == u"http" || url.scheme() == u"https") && !url.host().isEmpty())
+            return configured;
+        qWarning() << "VpnCubit: TOVRA_CONNECTIVITY_URL is not an http(s) address; using the default";
+    }
+    return QString::fromLatin1(kDefaultConnectivityUrl);
+}
+
+VpnCubit::VpnCubit(ApiService &api, TunnelPlugin &plugin, VpnVerifyLimits limits,
+                   QString connectivityUrl, QObject *parent)
+    : Cubit<VpnState>(VpnState{}, parent),
+      m_api(api),
+      m_plugin(plugin),
+      m_limits(limits),
+      m_connectivityUrl(std::move(connectivityUrl)),
+      m_queue(std::make_shared<SerialQueue>())
+{
+    QObject::connect(&m_plugin, &TunnelPlugin::statusChanged, this, &VpnCubit::_onNativeStatus);
+}
+
+QString VpnCubit::genericFailure()
+{
+    return tr("Failed to connect. Please try again.");
+}
+
+void VpnCubit::clearAttemptFlags()
+{
+    m_attemptActive = false;
+    m_tunnelStarted = false;
+    m_startRequested = false;
+}
+
+template <typename T>
+QCoro::Task<T> VpnCubit::_native(std::function<QCoro::Task<T>()> operation)
+{
+    // The turn is handed on when this frame ends, also by a failure.
+    auto turn = co_await m_queue->wait();
+    if constexpr (std::is_void_v<T>)
+        co_await operation();
+    else
+        co_return co_await operation();
+}
+
+QCoro::Task<> VpnCubit::toggleConnection()
+{
+    if (_closedOrClosing())
+        co_return;
+    if (state().isActive())
+        co_await disconnect();
+    else
+        co_await _connect();
+}
+
+QCoro::Task<> VpnCubit::selectServer(VpnServer server)
+{
+    if (_closedOrClosing())
+        co_return;
+    const bool wasActive = state().isActive();
+    if (wasActive) {
+        const int before = m_generation;
+        co_await disconnect();
+        if (_closedOrClosing() || m_generation != before + 1)
+            co_return; // another action came in meanwhile
+    }
+    emit(state().copyWith({.selectedServer = server}));
+    if (wasActive)
+        co_await _connect();
+}
+
+QCoro::Task<> VpnCubit::_connect()
+{
+    if (state().selectedServer.isPlaceholder()) {
+        emit(state().copyWith({.error = tr("Please select a server first.")}));
+        co_return;
+    }
+    const int g = ++m_generation;
+    m_tunnelStarted = false;
+    m_startRequested = false;
+    m_attemptActive = true;
+    emit(state().copyWith({.status = VpnStatus::connecting, .pingMs = 0}));
+    const QString selectedId = state().selectedServer.idText();
+
+    std::optional<ApiException> refused;
+    bool failed = false;
+    try {
+        const VpnProfile profile = co_await m_api.getVpnConfig();
+        if (!_current(g))
+            co_return;
+        std::optional<VpnConfigServer> entry;
+        for (const VpnConfigServer &candidate : profile.connectableServers()) {
+            if (candidate.serverId == selectedId) {
+                entry = candidate;
+                break;
+            }
+        }
+        if (!entry) {
+            m_attemptActive = false;
+            emit(state().copyWith({.status = VpnStatus::disconnected,
+                                   .error = tr("No servers available to connect.")}));
+            co_return;
+        }
+        co_await _native<void>([this, g, chosen = *entry] { return _startTunnel(g, chosen); });
+    } catch (const ApiException &error) {
+        refused = error;
+    } catch (const std::exception &error) {
+        qDebug() << "VpnCubit: connect failed:" << error.what();
+        failed = true;
+    } catch (...) {
+        qDebug() << "VpnCubit: connect failed";
+        failed = true;
+    }
+
+    if (!_current(g))
+        co_return;
+    if (refused) {
+        m_attemptActive = false;
+        const bool deviceLimit = refused->statusCode == 409 && refused->code == u"DEVICE_LIMIT";
+        const bool noPlan = refused->statusCode == 403;
+        std::optional<QString> message;
+        if (noPlan)
+            message = tr("No VPN access — get an active plan.");
+        else if (!deviceLimit)
+            message = refused->message;
+        emit(state().copyWith({.status = VpnStatus::disconnected, .error = message,
+                               .needsPlan = noPlan, .deviceLimitReached = deviceLimit}));
+        co_return;
+    }
+    if (failed) {
+        co_await disconnect();
+        if (!_closedOrClosing() && m_generation == g + 1)
+            emit(state().copyWith({.error = genericFailure()}));
+        co_return;
+    }
+    if (m_tunnelStarted)
+        _verifyTunnel(g); // runs on by itself and reports through the state
+}
+
+QCoro::Task<> VpnCubit::_initialize()
+{
+    if (m_initialized)
+        co_return;
+    TunnelInitOptions options;
+    options.providerBundleIdentifier = QString::fromLatin1(kBundleIdentifier);
+    options.groupIdentifier = QStringLiteral("group.") + options.providerBundleIdentifier;
+    co_await m_plugin.initializeVless(options);
+    m_initialized = true;
+}
+
+QCoro::Task<> VpnCubit::_startTunnel(int g, VpnConfigServer entry)
+{
+    if (!_current(g))
+        co_return;
+    co_await _initialize();
+    if (!_current(g))
+        co_return;
+    const bool granted = co_await m_plugin.requestPermission();
+    if (!_current(g))
+        co_return;
+    if (!granted) {
+        m_attemptActive = false;
+        emit(state().copyWith({.status = VpnStatus::disconnected,
+                               .error = tr("VPN permission was not granted.")}));
+        co_return;
+    }
+    TunnelStartOptions options;
+    options.remark = entry.name;
+    options.config = vlessLinkToConfig(entry.link);
+    options.disconnectButtonName = tr("Disconnect");
+    m_startRequested = true;
+    co_await m_plugin.startVless(options);
+    if (_current(g))
+        m_tunnelStarted = true;
+}
+
+QCoro::Task<int> VpnCubit::_probeDelay()
+{
+    // The probe keeps its place in the queue even when the waiter gives up on it.
+    QPointer<DelayAnswer> answer = new DelayAnswer(this);
+    [](QPointer<DelayAnswer> answer, VpnCubit *self, QString url) -> QCoro::Task<> {
+        int delay = -2;
+        try {
+            delay = co_await self->_native<int>([self, url] { return self->m_plugin.getConnectedServerDelay(url); });
+        } catch (const std::exception &error) {
+            qDebug() << "VpnCubit: delay probe failed:" << error.what();
+        }
+        if (answer)
+            answer->answer(delay);
+    }(answer, this, m_connectivityUrl);
+    if (!answer->delay)
+        co_await qCoro(answer.data(), &DelayAnswer::answered, m_limits.probeTimeout);
+    const int delay = answer && answer->delay ? *answer->delay : -2;
+    delete answer.data();
+    co_return delay;
+}
+
+QCoro::Task<> VpnCubit::_verifyTunnel(int g)
+{
+    for (int attempt = 0; attempt < m_limits.attempts; ++attempt) {
+        if (attempt > 0)
+            co_await QCoro::sleepFor(m_limits.pause);
+        if (!_current(g) || !m_tunnelStarted)
+            co_return;
+        const int delay = co_await _probeDelay();
+        if (!_current(g) || !m_tunnelStarted)
+            co_return;
+        if (delay >= 0) {
+            m_attemptActive = false;
+            emit(state().copyWith({.status = VpnStatus::connected, .pingMs = delay}));
+            co_return;
+        }
+    }
+    if (!_current(g))
+        co_return;
+    co_await disconnect();
+    if (!_closedOrClosing() && m_generation == g + 1)
+        emit(state().copyWith({.error = tr("Connected to the server, but no internet traffic got through. Try another server.")}));
+}
+
+QCoro::Task<> VpnCubit::disconnect()
+{
+    const int g = ++m_generation;
+    clearAttemptFlags();
+    bool failed = false;
+    try {
+        co_await _native<void>([this] { return m_plugin.stopVless(); });
+    } catch (const std::exception &error) {
+        qDebug() << "VpnCubit: stop failed:" << error.what();
+        failed = true;
+    }
+    if (!_current(g))
+        co_return;
+    if (failed)
+        emit(state().copyWith({.error = genericFailure()}));
+    else
+        emit(state().copyWith({.status = VpnStatus::disconnected, .connectedSeconds = 0,
+                               .uploadSpeedBps = 0, .downloadSpeedBps = 0, .pingMs = 0}));
+}
+
+void VpnCubit::syncWithServerList(const QList<VpnServer> &servers)
+{
+    if (_closedOrClosing() || state().isActive())
+        return;
+    VpnServer next = VpnServer::placeholder();
+    if (const auto &id = state().selectedServer.id()) {
+        for (const VpnServer &server : servers) {
+            if (server.id() == id) {
+                next = server;
+                break;
+            }
+        }
+    }
+    emit(state().copyWith({.selectedServer = next}));
+}
+
+void VpnCubit::close()
+{
+    if (_closedOrClosing())
+        return;
+    m_closing = true;
+    ++m_generation;
+    clearAttemptFlags();
+    stopInTurn(m_queue, QPointer<TunnelPlugin>(&m_plugin));
+    // Every continuation is silenced by now, so nothing could be emitted after the stop anyway.
+    Cubit::close();
+}
+
+void VpnCubit::_onNativeStatus(const TunnelStatus &event)
+{
+    if (_closedOrClosing() || !m_startRequested)
+        return; // chatter before a start, after a user disconnect or a refused permission
+    switch (event.state) {
+    case TunnelState::Connected: {
+        const bool proven = !m_attemptActive && m_tunnelStarted;
+        const VpnStatus status = proven ? state().status : VpnStatus::connecting;
+        const qint64 seconds = state().status == VpnStatus::connected ? event.durationSeconds : 0;
+        emit(state().copyWith({.status = status, .connectedSeconds = seconds,
+                               .uploadSpeedBps = event.uploadSpeed, .downloadSpeedBps = event.downloadSpeed}));
+        break;
+    }
+    case TunnelState::Disconnected: {
+        if (!m_tunnelStarted)
+            return;
+        const bool wasAttempt = m_attemptActive;
+        ++m_generation;
+        clearAttemptFlags();
+        emit(state().copyWith({.status = VpnStatus::disconnected, .connectedSeconds = 0,
+                               .uploadSpeedBps = 0, .downloadSpeedBps = 0, .pingMs = 0,
+                               .error = wasAttempt ? std::optional(genericFailure()) : std::nullopt}));
+        break;
+    }
+    case TunnelState::Connecting:
+    case TunnelState::Disconnecting:
+    case TunnelState::Unrecognized:
+        break;
+    }
+}
+
+#include "vpn_cubit.moc"

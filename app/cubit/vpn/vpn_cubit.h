@@ -1,0 +1,120 @@
+#pragma once
+
+#include "core/cubit.h"
+#include "core/serial_queue.h"
+#include "cubit/vpn/vpn_state.h"
+#include "server_model.h"
+#include "tunnel/tunnel_plugin.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QtQml/qqmlregistration.h>
+
+#include <chrono>
+#include <memory>
+
+class ApiService;
+struct VpnConfigServer;
+
+// How a freshly started tunnel is proven: a number of delay probes, a pause between them, and a
+// time limit for each. Tests shorten them.
+struct VpnVerifyLimits
+{
+    int attempts = 3;
+    std::chrono::milliseconds pause{2'000};
+    std::chrono::milliseconds probeTimeout{12'000};
+};
+
+// Owns the tunnel: connects to the selected server (fetching the account's VPN profile, starting
+// the tunnel and proving that traffic flows), disconnects, switches servers, and folds the
+// tunnel's own status events into one VpnState. Any action may arrive while an earlier one still
+// waits; a generation counter lets the latest win and silences the continuations of the others.
+// Plugin calls never overlap: they go through one queue, which a failed call does not block.
+class VpnCubit : public Cubit<VpnState>
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by the registry")
+    Q_PROPERTY(VpnStatusNs::VpnStatus status READ status NOTIFY stateChanged)
+    Q_PROPERTY(VpnServer selectedServer READ selectedServer NOTIFY stateChanged)
+    Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY stateChanged)
+    Q_PROPERTY(qint64 connectedSeconds READ connectedSeconds NOTIFY stateChanged)
+    Q_PROPERTY(QString elapsed READ elapsed NOTIFY stateChanged)
+    Q_PROPERTY(int pingMs READ pingMs NOTIFY stateChanged)
+    Q_PROPERTY(qint64 uploadSpeedBps READ uploadSpeedBps NOTIFY stateChanged)
+    Q_PROPERTY(qint64 downloadSpeedBps READ downloadSpeedBps NOTIFY stateChanged)
+    Q_PROPERTY(QString message READ message NOTIFY stateChanged)
+    Q_PROPERTY(bool needsPlan READ needsPlan NOTIFY stateChanged)
+    Q_PROPERTY(bool deviceLimitReached READ deviceLimitReached NOTIFY stateChanged)
+
+public:
+    // Where the delay probe goes: TOVRA_CONNECTIVITY_URL when it is an http(s) address, else the
+    // public production endpoint.
+    static QString connectivityUrlFromEnvironment();
+    static constexpr const char *kDefaultConnectivityUrl = "https://www.gstatic.com/generate_204";
+    static constexpr const char *kBundleIdentifier = "mn.tovra.vpn";
+
+    VpnCubit(ApiService &api, TunnelPlugin &plugin, VpnVerifyLimits limits = {},
+             QString connectivityUrl = connectivityUrlFromEnvironment(), QObject *parent = nullptr);
+
+    VpnStatus status() const { return state().status; }
+    VpnServer selectedServer() const { return state().selectedServer; }
+    bool hasSelection() const { return !state().selectedServer.isPlaceholder(); }
+    qint64 connectedSeconds() const { return state().connectedSeconds; }
+    QString elapsed() const { return state().elapsedFormatted(); }
+    int pingMs() const { return state().pingMs; }
+    qint64 uploadSpeedBps() const { return state().uploadSpeedBps; }
+    qint64 downloadSpeedBps() const { return state().downloadSpeedBps; }
+    QString message() const { return state().error.value_or(QString()); }
+    bool needsPlan() const { return state().needsPlan; }
+    bool deviceLimitReached() const { return state().deviceLimitReached; }
+
+    // Each completes when its work is done (a connect: once the tunnel was started; its proof
+    // runs on and reports through the state).
+    QCoro::Task<> selectServer(VpnServer server);
+    QCoro::Task<> toggleConnection();
+    QCoro::Task<> disconnect();
+    // Re-selects the chosen server from a freshly loaded catalogue (never while a connection is
+    // up or being made).
+    void syncWithServerList(const QList<VpnServer> &servers);
+    // Stops the tunnel (in the plugin queue's turn) and closes the container.
+    void close() override;
+
+    // The same operations for QML, which cannot await a coroutine.
+    Q_INVOKABLE void requestToggle() { toggleConnection(); }
+    Q_INVOKABLE void requestSelect(const VpnServer &server) { selectServer(server); }
+    Q_INVOKABLE void requestDisconnect() { disconnect(); }
+
+    // Status events of the tunnel; public for the tests that drive them.
+    void _onNativeStatus(const TunnelStatus &event);
+
+private:
+    bool _current(int generation) const { return !isClosed() && !m_closing && m_generation == generation; }
+    bool _closedOrClosing() const { return isClosed() || m_closing; }
+    void clearAttemptFlags();
+
+    QCoro::Task<> _connect();
+    QCoro::Task<> _startTunnel(int generation, VpnConfigServer entry);
+    QCoro::Task<> _initialize();
+    QCoro::Task<> _verifyTunnel(int generation);
+    QCoro::Task<int> _probeDelay();
+    // Runs one plugin operation in its turn; its result or failure goes to the caller only.
+    template <typename T>
+    QCoro::Task<T> _native(std::function<QCoro::Task<T>()> operation);
+
+    static QString genericFailure();
+
+    ApiService &m_api;
+    TunnelPlugin &m_plugin;
+    VpnVerifyLimits m_limits;
+    QString m_connectivityUrl;
+    // Shared so that the stop queued by close() can finish after the container is gone.
+    std::shared_ptr<SerialQueue> m_queue;
+
+    bool m_initialized = false;
+    bool m_closing = false;
+    int m_generation = 0;
+    bool m_startRequested = false;
+    bool m_tunnelStarted = false;
+    bool m_attemptActive = false;
+};
