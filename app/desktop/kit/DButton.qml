@@ -38,25 +38,28 @@ Item {
     Effects.RectangularGlow {
         visible: button.kind === DButton.Primary && button.active
         anchors.fill: parent
-        anchors.topMargin: 6
-        anchors.bottomMargin: -6
-        glowRadius: 12
+        anchors.topMargin: 4
+        anchors.bottomMargin: -4
+        glowRadius: 8
         spread: 0
         cornerRadius: background.radius + glowRadius
-        color: Theme.withAlpha(Theme.accent, button.hovered ? 0.40 : 0.26)
+        color: Theme.withAlpha(Theme.accent, button.hovered ? 0.34 : 0.22)
     }
 
     Rectangle {
         id: background
         anchors.fill: parent
         radius: button.compact ? 10 : 13
-        gradient: button.kind === DButton.Primary ? primaryGradient : null
         color: button.kind === DButton.Outline ? Theme.withAlpha(Theme.accent, button.hovered ? 0.10 : 0.04)
             : button.kind === DButton.Ghost && button.hovered ? Theme.surface : "transparent"
         border.width: button.kind === DButton.Primary ? 0 : 1
         border.color: button.kind === DButton.Outline ? Theme.withAlpha(Theme.accent, 0.38) : Theme.hairline
-        Gradient {
-            id: primaryGradient
+    }
+    Rectangle {
+        visible: button.kind === DButton.Primary
+        anchors.fill: parent
+        radius: background.radius
+        gradient: Gradient {
             orientation: Gradient.Horizontal
             GradientStop { position: 0; color: Theme.buttonGradientStart }
             GradientStop { position: 1; color: Theme.buttonGradientEnd }
