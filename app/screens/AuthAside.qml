@@ -36,12 +36,8 @@ Item {
 
         Row {
             spacing: 12
-            Loader {
-                id: logo
-                width: 36
-                height: 36
-                source: "qrc:/Tovra/widgets/logo/TovraLogo.qml"
-                onLoaded: item.size = 36
+            TovraLogo {
+                size: 36
             }
             Text {
                 anchors.verticalCenter: parent.verticalCenter

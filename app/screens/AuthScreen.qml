@@ -142,12 +142,9 @@ Item {
                             reason: screen.auth.forcedLogoutReason
                         }
                         Item { visible: screen.auth.forcedLogoutReason !== ""; width: 1; height: 20 }
-                        Loader {
+                        TovraLogo {
                             anchors.horizontalCenter: parent.horizontalCenter
-                            width: 64
-                            height: 64
-                            source: "qrc:/Tovra/widgets/logo/TovraLogo.qml"
-                            onLoaded: item.size = 64
+                            size: 64
                         }
                         Item { width: 1; height: 18 }
                         Text {
