@@ -1,0 +1,440 @@
+// The connection controller driven by a scripted tunnel against a private development service:
+// the profile answers are real, the tunnel's are scripted, the verification limits are short.
+
+#include "cubit/vpn/vpn_cubit.h"
+#include "scripted_tunnel_plugin.h"
+#include "vpn_harness.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr VpnVerifyLimits kFastLimits{.attempts = 3, .pause = 20ms, .probeTimeout = 300ms};
+const QString kProbeUrl = u"http://127.0.0.1:9/generate_204"_s;
+
+VpnServer server(const QString &id, const QString &location = u"Seoul"_s)
+{
+    return ServerModel{.id = id, .name = location + u" 1"_s, .countryCode = u"KR"_s,
+                       .countryName = u"South Korea"_s, .location = location}
+        .toVpnServer();
+}
+
+const QString kSeoul = u"kr-seoul-1"_s;
+const QString kLondon = u"gb-london-1"_s;
+
+// Every state the controller published, oldest first.
+struct Recorder
+{
+    explicit Recorder(VpnCubit &vpn)
+    {
+        vpn.listen([this](const VpnState &, const VpnState &current) { states.append(current); });
+    }
+    QList<VpnStatus> statuses() const
+    {
+        QList<VpnStatus> list;
+        for (const VpnState &state : states)
+            list.append(state.status);
+        return list;
+    }
+    QList<VpnState> states;
+};
+
+} // namespace
+
+class TestVpnCubit : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<DevService> m_service;
+    std::unique_ptr<vpntest::SignedInApi> m_api;
+    std::unique_ptr<ScriptedTunnelPlugin> m_plugin;
+    std::unique_ptr<VpnCubit> m_vpn;
+
+    VpnCubit &vpn() { return *m_vpn; }
+    ScriptedTunnelPlugin &plugin() { return *m_plugin; }
+
+    bool addFault(int status, const QByteArray &body)
+    {
+        return m_service->addFault({.path = u"/api/v1/vpn/config"_s, .status = status, .body = body});
+    }
+
+    // Selects Seoul and connects; true once the tunnel is proven.
+    bool connectSeoul()
+    {
+        vpn().selectServer(server(kSeoul));
+        vpn().toggleConnection();
+        return QTest::qWaitFor([&] { return vpn().status() == VpnStatus::connected; }, 10'000);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_service = std::make_unique<DevService>();
+        QVERIFY2(m_service->isRunning(), qPrintable(m_service->errorString()));
+        m_api = std::make_unique<vpntest::SignedInApi>(*m_service);
+        QVERIFY(m_api->signIn(m_service->demoAccount()));
+    }
+
+    void init()
+    {
+        QVERIFY(m_service->reset());
+        m_plugin = std::make_unique<ScriptedTunnelPlugin>();
+        m_vpn = std::make_unique<VpnCubit>(m_api->api, *m_plugin, kFastLimits, kProbeUrl);
+    }
+
+    void cleanup()
+    {
+        m_vpn.reset();
+        m_plugin.reset();
+    }
+
+    void connectProvesTheTunnelWithOneQueueOfPluginCalls()
+    {
+        Recorder recorder(vpn());
+        plugin().scriptValue(u"getConnectedServerDelay"_s, 37);
+        QVERIFY(connectSeoul());
+
+        QCOMPARE(recorder.statuses(), QList({VpnStatus::disconnected, VpnStatus::connecting, VpnStatus::connected}));
+        QCOMPARE(vpn().pingMs(), 37);
+        QCOMPARE(plugin().operations(),
+                 QStringList({u"initializeVless"_s, u"requestPermission"_s, u"startVless"_s, u"getConnectedServerDelay"_s}));
+        const QVariantMap init = plugin().calls().at(0).arguments;
+        QCOMPARE(init.value(u"groupIdentifier"_s).toString(), u"group."_s + init.value(u"providerBundleIdentifier"_s).toString());
+        const QVariantMap start = plugin().calls().at(2).arguments;
+        QCOMPARE(start.value(u"remark"_s).toString(), u"Seoul 1"_s);
+        QCOMPARE(start.value(u"proxyOnly"_s).toBool(), false);
+        QVERIFY(start.value(u"config"_s).toString().contains(u"\"vless\""_s));
+        QCOMPARE(plugin().calls().at(3).arguments.value(u"url"_s).toString(), kProbeUrl);
+
+        // A second connection initialises nothing again.
+        vpn().disconnect();
+        QTRY_COMPARE(vpn().status(), VpnStatus::disconnected);
+        QCOMPARE(vpn().connectedSeconds(), 0);
+        QCOMPARE(vpn().pingMs(), 0);
+        vpn().toggleConnection();
+        QTRY_COMPARE(vpn().status(), VpnStatus::connected);
+        QCOMPARE(plugin().count(u"initializeVless"_s), 1);
+    }
+
+    void failedAttemptsEndInState_data()
+    {
+        QTest::addColumn<int>("status");       // 0: no fault on the profile
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("selectedId");
+        QTest::addColumn<QString>("failingOperation");
+        QTest::addColumn<bool>("permission");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<bool>("needsPlan");
+        QTest::addColumn<bool>("deviceLimit");
+        QTest::addColumn<QStringList>("operations");
+
+        const QStringList none;
+        QTest::newRow("403: needs a plan")
+            << 403 << QByteArray(R"({"message":"No active plan.","code":"NO_ACTIVE_PLAN"})") << kSeoul << QString() << true
+            << u"No VPN access — get an active plan."_s << true << false << none;
+        QTest::newRow("409 DEVICE_LIMIT: flag without a message")
+            << 409 << QByteArray(R"({"message":"Device limit reached.","code":"DEVICE_LIMIT"})") << kSeoul << QString() << true
+            << QString() << false << true << none;
+        QTest::newRow("409 other code: the service's message")
+            << 409 << QByteArray(R"({"message":"Profile is being rebuilt.","code":"BUSY"})") << kSeoul << QString() << true
+            << u"Profile is being rebuilt."_s << false << false << none;
+        QTest::newRow("selected server not in the profile")
+            << 0 << QByteArray() << u"nowhere-1"_s << QString() << true
+            << u"No servers available to connect."_s << false << false << none;
+        QTest::newRow("entry that is not vless-reality is never used")
+            << 200 << QByteArray("{\"servers\":[{\"server_id\":\"kr-seoul-1\",\"protocol\":\"vless\",\"link\":\"vless://a@b:1\"}]}")
+            << kSeoul << QString() << true << u"No servers available to connect."_s << false << false << none;
+        QTest::newRow("malformed profile: generic failure after a stop")
+            << 200 << QByteArray(R"({"device_limit":"three","servers":[]})") << kSeoul << QString() << true
+            << u"Failed to connect. Please try again."_s << false << false << QStringList{u"stopVless"_s};
+        QTest::newRow("permission refused")
+            << 0 << QByteArray() << kSeoul << QString() << false
+            << u"VPN permission was not granted."_s << false << false
+            << QStringList{u"initializeVless"_s, u"requestPermission"_s};
+        QTest::newRow("start refused by the tunnel")
+            << 0 << QByteArray() << kSeoul << u"startVless"_s << true
+            << u"Failed to connect. Please try again."_s << false << false
+            << QStringList{u"initializeVless"_s, u"requestPermission"_s, u"startVless"_s, u"stopVless"_s};
+        QTest::newRow("link the converter refuses")
+            << 200 << QByteArray("{\"servers\":[{\"server_id\":\"kr-seoul-1\",\"protocol\":\"vless-reality\",\"link\":\"https://x\"}]}")
+            << kSeoul << QString() << true << u"Failed to connect. Please try again."_s << false << false
+            << QStringList{u"initializeVless"_s, u"requestPermission"_s, u"stopVless"_s};
+    }
+    void failedAttemptsEndInState()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, selectedId);
+        QFETCH(QString, failingOperation);
+        QFETCH(bool, permission);
+        QFETCH(QString, error);
+        QFETCH(bool, needsPlan);
+        QFETCH(bool, deviceLimit);
+        QFETCH(QStringList, operations);
+        if (status != 0)
+            QVERIFY(addFault(status, body));
+        if (!failingOperation.isEmpty())
+            plugin().scriptFailure(failingOperation, u"refused by the test"_s);
+        plugin().defaultPermission = permission;
+        Recorder recorder(vpn());
+
+        vpn().selectServer(server(selectedId));
+        vpn().toggleConnection();
+        QTRY_VERIFY(!recorder.states.isEmpty() && recorder.states.last().status == VpnStatus::disconnected
+                    && (recorder.states.last().error || recorder.states.last().deviceLimitReached));
+
+        QCOMPARE(vpn().message(), error);
+        QCOMPARE(vpn().needsPlan(), needsPlan);
+        QCOMPARE(vpn().deviceLimitReached(), deviceLimit);
+        QCOMPARE(plugin().operations(), operations);
+        QVERIFY(plugin().count(u"getConnectedServerDelay"_s) == 0);
+        // The next action clears the message and the flags.
+        const qsizetype before = recorder.states.size();
+        vpn().toggleConnection();
+        QVERIFY(recorder.states.size() > before);
+        const VpnState next = recorder.states.at(before);
+        QCOMPARE(next.status, VpnStatus::connecting);
+        QCOMPARE(next.error, std::nullopt);
+        QVERIFY(!next.needsPlan && !next.deviceLimitReached);
+        vpn().disconnect();
+        QTRY_COMPARE(vpn().status(), VpnStatus::disconnected);
+    }
+
+    void noServerSelectedOnlyShowsAMessage()
+    {
+        vpn().toggleConnection();
+        QCOMPARE(vpn().status(), VpnStatus::disconnected);
+        QCOMPARE(vpn().message(), u"Please select a server first."_s);
+        QVERIFY(plugin().operations().isEmpty());
+        QCOMPARE(m_service->requestCount(u"GET"_s, u"/api/v1/vpn/config"_s), 0);
+    }
+
+    void toggleWhileConnectingCancelsAndTheLateProfileChangesNothing()
+    {
+        // The real profile, late.
+        QVERIFY(m_service->addFault({.path = u"/api/v1/vpn/config"_s, .delayMs = 600}));
+        Recorder recorder(vpn());
+        vpn().selectServer(server(kSeoul));
+        vpn().toggleConnection();
+        QCOMPARE(vpn().status(), VpnStatus::connecting);
+        vpn().toggleConnection();
+        QTRY_COMPARE(vpn().status(), VpnStatus::disconnected);
+        QCOMPARE(recorder.states.size(), 3); // selected, connecting, disconnected: one per action
+
+        QTRY_COMPARE_WITH_TIMEOUT(m_service->requestCount(u"GET"_s, u"/api/v1/vpn/config"_s, 200), 1, 5000);
+        QTest::qWait(200); // the answer's continuation has had its turn
+        QCOMPARE(recorder.states.size(), 3);
+        QCOMPARE(vpn().message(), QString());
+        QCOMPARE(plugin().operations(), QStringList{u"stopVless"_s});
+    }
+
+    void toggleDuringVerificationCancelsIt()
+    {
+        plugin().scriptValue(u"getConnectedServerDelay"_s, 15, 200ms);
+        vpn().selectServer(server(kSeoul));
+        vpn().toggleConnection();
+        QTRY_COMPARE(plugin().count(u"getConnectedServerDelay"_s), 1);
+        vpn().toggleConnection();
+        QTRY_COMPARE(vpn().status(), VpnStatus::disconnected);
+        QTest::qWait(400); // past the probe's answer
+        QCOMPARE(vpn().status(), VpnStatus::disconnected);
+        QCOMPARE(vpn().message(), QString());
+        // The stop waited for the probe's turn: plugin calls never overlap.
+        QCOMPARE(plugin().operations().last(), u"stopVless"_s);
+    }
+
+    void verification_data()
+    {
+        QTest::addColumn<QList<int>>("delays"); // -100: a failed probe, -1000: a probe past its limit
+        QTest::addColumn<VpnStatus>("status");
+        QTest::addColumn<int>("ping");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("first probe proves") << QList{12} << VpnStatus::connected << 12 << QString();
+        QTest::newRow("third probe proves") << QList{-1, -1, 0} << VpnStatus::connected << 0 << QString();
+        QTest::newRow("failure and time-out count as no traffic") << QList{-100, -1000, 44} << VpnStatus::connected << 44 << QString();
+        QTest::newRow("three negative answers")
+            << QList{-1, -2, -1} << VpnStatus::disconnected << 0
+            << u"Connected to the server, but no internet traffic got through. Try another server."_s;
+    }
+    void verification()
+    {
+        QFETCH(QList<int>, delays);
+        QFETCH(VpnStatus, status);
+        QFETCH(int, ping);
+        QFETCH(QString, error);
+        for (int delay : delays) {
+            if (delay == -100)
+                plugin().scriptFailure(u"getConnectedServerDelay"_s, u"probe failed"_s);
+            else if (delay == -1000)
+                plugin().scriptValue(u"getConnectedServerDelay"_s, 99, kFastLimits.probeTimeout + 300ms);
+            else
+                plugin().scriptValue(u"getConnectedServerDelay"_s, delay);
+        }
+        vpn().selectServer(server(kSeoul));
+        vpn().toggleConnection();
+        QTRY_COMPARE(plugin().count(u"getConnectedServerDelay"_s), delays.size());
+        QTRY_COMPARE(vpn().status(), status);
+        QTRY_COMPARE(vpn().message(), error);
+        QCOMPARE(vpn().pingMs(), ping);
+        QCOMPARE(plugin().count(u"stopVless"_s), status == VpnStatus::connected ? 0 : 1);
+    }
+
+    void statusEvents()
+    {
+        plugin().scriptValue(u"getConnectedServerDelay"_s, 21, 300ms);
+        vpn().selectServer(server(kSeoul));
+        plugin().pushStatus(TunnelState::Connected, 3, 1, 1); // before any start: ignored
+        QCOMPARE(vpn().state().uploadSpeedBps, 0);
+        vpn().toggleConnection();
+        QTRY_COMPARE(plugin().count(u"getConnectedServerDelay"_s), 1);
+
+        // During verification: connecting, rates shown, counter held at zero.
+        plugin().pushStatus(TunnelState::Connected, 5, 100, 200);
+        QCOMPARE(vpn().status(), VpnStatus::connecting);
+        QCOMPARE(vpn().connectedSeconds(), 0);
+        QCOMPARE(vpn().uploadSpeedBps(), 100);
+        QCOMPARE(vpn().downloadSpeedBps(), 200);
+
+        QTRY_COMPARE(vpn().status(), VpnStatus::connected);
+        QCOMPARE(vpn().pingMs(), 21);
+        // After proof the counter follows the tunnel.
+        plugin().pushStatus(TunnelState::Connected, 6, 300, 400);
+        QCOMPARE(vpn().connectedSeconds(), 6);
+        QCOMPARE(vpn().state().elapsedFormatted(), u"00:00:06"_s);
+        QCOMPARE(vpn().downloadSpeedBps(), 400);
+        plugin().pushStatus(TunnelState::Connecting, 7, 1, 1);
+        plugin().pushStatus(TunnelState::Disconnecting, 7, 1, 1);
+        QCOMPARE(vpn().connectedSeconds(), 6);
+
+        // A drop after proof ends the connection silently, with no stop sent.
+        const int stops = plugin().count(u"stopVless"_s);
+        plugin().pushStatus(TunnelState::Disconnected);
+        QCOMPARE(vpn().status(), VpnStatus::disconnected);
+        QCOMPARE(vpn().message(), QString());
+        QCOMPARE(vpn().connectedSeconds(), 0);
+        QCOMPARE(vpn().pingMs(), 0);
+        QCOMPARE(plugin().count(u"stopVless"_s), stops);
+
+        // Chatter after the drop changes nothing.
+        plugin().pushStatus(TunnelState::Connected, 9, 5, 5);
+        QCOMPARE(vpn().uploadSpeedBps(), 0);
+    }
+
+    void dropDuringVerificationFailsTheAttempt()
+    {
+        plugin().scriptValue(u"getConnectedServerDelay"_s, 21, 300ms);
+        vpn().selectServer(server(kSeoul));
+        vpn().toggleConnection();
+        QTRY_COMPARE(plugin().count(u"getConnectedServerDelay"_s), 1);
+        plugin().pushStatus(TunnelState::Disconnected);
+        QCOMPARE(vpn().status(), VpnStatus::disconnected);
+        QCOMPARE(vpn().message(), u"Failed to connect. Please try again."_s);
+        QTest::qWait(500); // the probe's late answer is silenced
+        QCOMPARE(vpn().status(), VpnStatus::disconnected);
+    }
+
+    void dropAfterUserDisconnectOrBeforeStartReturnedIsIgnored()
+    {
+        plugin().scriptValue(u"startVless"_s, {}, 200ms);
+        vpn().selectServer(server(kSeoul));
+        vpn().toggleConnection();
+        QTRY_COMPARE(plugin().count(u"startVless"_s), 1);
+        plugin().pushStatus(TunnelState::Disconnected); // the start has not returned yet
+        QCOMPARE(vpn().status(), VpnStatus::connecting);
+        QCOMPARE(vpn().message(), QString());
+        QTRY_COMPARE(vpn().status(), VpnStatus::connected);
+
+        vpn().disconnect();
+        QTRY_COMPARE(vpn().status(), VpnStatus::disconnected);
+        plugin().pushStatus(TunnelState::Connected, 4, 1, 1);
+        plugin().pushStatus(TunnelState::Disconnected);
+        QCOMPARE(vpn().message(), QString());
+        QCOMPARE(vpn().uploadSpeedBps(), 0);
+    }
+
+    void switchingServerWhileConnectedReconnects()
+    {
+        QVERIFY(connectSeoul());
+        Recorder recorder(vpn());
+        const VpnServer london = server(kLondon, u"London"_s);
+        vpn().selectServer(london);
+        QTRY_COMPARE(vpn().status(), VpnStatus::connected);
+        QCOMPARE(recorder.statuses(),
+                 QList({VpnStatus::disconnected, VpnStatus::disconnected, VpnStatus::connecting, VpnStatus::connected}));
+        QVERIFY(vpn().selectedServer() == london);
+        QCOMPARE(plugin().count(u"stopVless"_s), 1);
+        QCOMPARE(plugin().calls().at(plugin().operations().lastIndexOf(u"startVless"_s)).arguments.value(u"remark"_s),
+                 QVariant(u"London 1"_s));
+        QCOMPARE(plugin().count(u"startVless"_s), 2);
+
+        // While disconnected a selection only selects.
+        vpn().disconnect();
+        QTRY_COMPARE(vpn().status(), VpnStatus::disconnected);
+        const int calls = plugin().calls().size();
+        vpn().selectServer(server(kSeoul));
+        QCOMPARE(vpn().selectedServer().idText(), kSeoul);
+        QCOMPARE(plugin().calls().size(), calls);
+    }
+
+    void pluginQueueSurvivesAFailure()
+    {
+        plugin().scriptFailure(u"initializeVless"_s, u"not ready"_s);
+        vpn().selectServer(server(kSeoul));
+        vpn().toggleConnection();
+        QTRY_COMPARE(vpn().message(), u"Failed to connect. Please try again."_s);
+        QCOMPARE(vpn().status(), VpnStatus::disconnected);
+
+        vpn().toggleConnection();
+        QTRY_COMPARE(vpn().status(), VpnStatus::connected);
+        // The failed initialisation is tried again.
+        QCOMPARE(plugin().count(u"initializeVless"_s), 2);
+    }
+
+    void failedStopKeepsTheStatusWithAMessage()
+    {
+        QVERIFY(connectSeoul());
+        plugin().scriptFailure(u"stopVless"_s, u"stuck"_s);
+        vpn().disconnect();
+        QTRY_COMPARE(vpn().message(), u"Failed to connect. Please try again."_s);
+        QCOMPARE(vpn().status(), VpnStatus::connected);
+    }
+
+    void serverListSync()
+    {
+        const VpnServer seoul = server(kSeoul);
+        vpn().selectServer(seoul);
+        const VpnServer fresh = server(kSeoul);
+        vpn().syncWithServerList({server(kLondon), fresh});
+        QVERIFY(vpn().selectedServer() == fresh); // the catalogue's latest record
+        QVERIFY(!(vpn().selectedServer() == seoul));
+
+        vpn().syncWithServerList({server(kLondon)});
+        QVERIFY(vpn().selectedServer().isPlaceholder());
+        QCOMPARE(vpn().selectedServer().label(), u"No server selected"_s);
+
+        vpn().selectServer(fresh);
+        QVERIFY(connectSeoul());
+        vpn().syncWithServerList({});
+        QVERIFY(vpn().selectedServer() == fresh); // untouched while connected
+    }
+
+    void closeStopsTheTunnelAndSilencesEverything()
+    {
+        QVERIFY(connectSeoul());
+        QSignalSpy changes(&vpn(), &CubitBase::stateChanged);
+        vpn().close();
+        QTRY_COMPARE(plugin().count(u"stopVless"_s), 1);
+        plugin().pushStatus(TunnelState::Disconnected);
+        vpn().toggleConnection();
+        QCOMPARE(changes.count(), 0);
+        QCOMPARE(vpn().status(), VpnStatus::connected);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestVpnCubit)
+#include "tst_vpn_cubit.moc"
