@@ -6,7 +6,6 @@
 
 #include <QQuickWindow>
 #include <QSGGeometryNode>
-#include <QSGVertexColorMaterial>
 
 #include <algorithm>
 #include <cmath>
@@ -35,9 +34,11 @@ void paintRim(SgMesh &mesh, QPointF centre, double radius, double progress, doub
     if (progress <= 0 || opacity <= 0 || radius <= 0)
         return;
     const double start = -std::numbers::pi / 2;
-    const double sweep = progress * 2 * std::numbers::pi;
-    mesh.strokeArc(centre, radius, start, sweep, 7, [c = MeshColor::of(kArcShadow, 0.23 * opacity)](double) { return c; }, true);
-    mesh.strokeArc(centre, radius, start, sweep, 2.15, [c = MeshColor::of(kArcCore, 0.72 * opacity)](double) { return c; }, true);
+    const double sweep = std::min(progress, 1.0) * 2 * std::numbers::pi;
+    // A closed ring has no ends: caps there would overlap into a bright spot at the top.
+    const bool caps = progress < 1.0;
+    mesh.strokeArc(centre, radius, start, sweep, 7, [c = MeshColor::of(kArcShadow, 0.23 * opacity)](double) { return c; }, caps);
+    mesh.strokeArc(centre, radius, start, sweep, 2.15, [c = MeshColor::of(kArcCore, 0.72 * opacity)](double) { return c; }, caps);
     if (glow <= 0)
         return;
     const double span = std::min(sweep, kHeadSpan);
@@ -170,16 +171,7 @@ QSGNode *DesktopConnectionRing::updatePaintNode(QSGNode *old, UpdatePaintNodeDat
         delete old;
         return nullptr;
     }
-    auto *node = static_cast<QSGGeometryNode *>(old);
-    if (!node) {
-        node = new QSGGeometryNode;
-        auto *geometry = new QSGGeometry(QSGGeometry::defaultAttributes_ColoredPoint2D(), 0);
-        geometry->setDrawingMode(QSGGeometry::DrawTriangles);
-        node->setGeometry(geometry);
-        node->setFlag(QSGNode::OwnsGeometry);
-        node->setMaterial(new QSGVertexColorMaterial);
-        node->setFlag(QSGNode::OwnsMaterial);
-    }
+    auto *node = old ? static_cast<QSGGeometryNode *>(old) : vertexColorNode(QSGGeometry::DrawTriangles);
     SgMesh mesh;
     mesh.setFringe(1.0 / window()->effectiveDevicePixelRatio());
     paintRim(mesh, QPointF(width() / 2, height() / 2), tovraDesktopGlobeRadius(width(), height()), progress(),

@@ -2,11 +2,9 @@
 
 #include <QQuickWindow>
 #include <QSGClipNode>
-#include <QSGFlatColorMaterial>
 #include <QSGGeometryNode>
 #include <QSGOpacityNode>
 #include <QSGSimpleTextureNode>
-#include <QSGVertexColorMaterial>
 
 #include <algorithm>
 #include <cmath>
@@ -48,19 +46,6 @@ constexpr double kBubblePadX = 9;
 constexpr double kBubblePadY = 6;
 constexpr double kBubbleRadius = 9;
 constexpr double kBubbleLift = 30;
-
-QSGGeometryNode *vertexColorNode(QSGGeometry::DrawingMode mode)
-{
-    auto *node = new QSGGeometryNode;
-    auto *geometry = new QSGGeometry(QSGGeometry::defaultAttributes_ColoredPoint2D(), 0);
-    geometry->setDrawingMode(mode);
-    geometry->setVertexDataPattern(QSGGeometry::StreamPattern);
-    node->setGeometry(geometry);
-    node->setFlag(QSGNode::OwnsGeometry);
-    node->setMaterial(new QSGVertexColorMaterial);
-    node->setFlag(QSGNode::OwnsMaterial);
-    return node;
-}
 
 std::array<MeshColor, kParticleLevels> particleLevelColors()
 {

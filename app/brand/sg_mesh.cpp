@@ -1,6 +1,7 @@
 #include "sg_mesh.h"
 
 #include <QSGGeometryNode>
+#include <QSGVertexColorMaterial>
 
 #include <algorithm>
 #include <cmath>
@@ -200,18 +201,8 @@ void SgMesh::blurredRing(QPointF centre, double radius, double width, double sig
     }
     if (stops.size() < 2)
         return;
-    // An annulus: start the fan beyond the centre.
-    constexpr int segments = 128;
-    for (int s = 0; s < segments; ++s) {
-        const double a0 = 2 * std::numbers::pi * s / segments;
-        const double a1 = 2 * std::numbers::pi * (s + 1) / segments;
-        const QPointF d0(std::cos(a0), std::sin(a0)), d1(std::cos(a1), std::sin(a1));
-        for (std::size_t k = 0; k + 1 < stops.size(); ++k) {
-            const auto &[r0, c0] = stops[k];
-            const auto &[r1, c1] = stops[k + 1];
-            quad(centre + d0 * r0, c0, centre + d0 * r1, c1, centre + d1 * r0, c0, centre + d1 * r1, c1);
-        }
-    }
+    // Every stop lies beyond the centre, so this draws an annulus.
+    fillRadial(centre, stops, 128);
 }
 
 void SgMesh::fillConvex(const std::vector<QPointF> &outline, MeshColor color)
@@ -247,6 +238,19 @@ void SgMesh::fillConvex(const std::vector<QPointF> &outline, MeshColor color)
 void SgMesh::upload(QSGGeometryNode *node) const
 {
     uploadVertices(node, m_vertices);
+}
+
+QSGGeometryNode *vertexColorNode(QSGGeometry::DrawingMode mode)
+{
+    auto *node = new QSGGeometryNode;
+    auto *geometry = new QSGGeometry(QSGGeometry::defaultAttributes_ColoredPoint2D(), 0);
+    geometry->setDrawingMode(mode);
+    geometry->setVertexDataPattern(QSGGeometry::StreamPattern);
+    node->setGeometry(geometry);
+    node->setFlag(QSGNode::OwnsGeometry);
+    node->setMaterial(new QSGVertexColorMaterial);
+    node->setFlag(QSGNode::OwnsMaterial);
+    return node;
 }
 
 void uploadVertices(QSGGeometryNode *node, const std::vector<SgMesh::Vertex> &vertices)

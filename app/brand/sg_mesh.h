@@ -63,5 +63,7 @@ private:
     float m_fringe = 1.0f;
 };
 
+// An empty geometry node drawn with per-vertex colours, owning its geometry and material.
+QSGGeometryNode *vertexColorNode(QSGGeometry::DrawingMode mode);
 // Uploads a triangle mesh or a point list to a node's geometry.
 void uploadVertices(QSGGeometryNode *node, const std::vector<SgMesh::Vertex> &vertices);

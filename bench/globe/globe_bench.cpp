@@ -1,5 +1,6 @@
 // Shows the globe and the ring as the home page places them (a square stage of
-// min(650, W - 24, H - 10) centred in a 1280 x 820 window) and measures it.
+// min(650, W - 24, H - 10) centred in a 1280 x 820 window), built in C++ without the rest of
+// the application, and measures it.
 //   --frames N        CPU cost per frame over N frames after a warm-up: prints the median and the
 //                     95th percentile of the render thread's sync + render time and of the whole
 //                     process's CPU time between two frames (llvmpipe rasterises on the CPU).
@@ -7,15 +8,15 @@
 //   --hidden          with --idle: hide the window first (the tray case).
 //   --connect CODE    connected to a server of that flag code (label from --label).
 //   --reduce-motion   the platform disables animations (stable pictures).
-//   --shot PATH       write a grab of the window after the first frames, then quit.
+//   --shot PATH       write a grab of the window after --shot-after ms (3000), then quit.
+#include "desktop_connection_ring.h"
+#include "tovra_globe_background.h"
+
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QQmlApplicationEngine>
-#include <QQmlContext>
 #include <QQuickWindow>
 #include <QTimer>
-#include <QtQml/QQmlExtensionPlugin>
 
 #include <algorithm>
 #include <cstdio>
@@ -23,39 +24,7 @@
 #include <mutex>
 #include <vector>
 
-Q_IMPORT_QML_PLUGIN(TovraPlugin)
-
 namespace {
-
-const char *kScene = R"(
-import QtQuick
-import QtQuick.Window
-import Tovra
-
-Window {
-    width: 1280; height: 820
-    visible: true
-    color: "#080A16"
-    title: "globe bench"
-    Item {
-        readonly property real side: Math.max(1, Math.min(650, parent.width - 24, parent.height - 10))
-        width: side; height: side
-        anchors.centerIn: parent
-        TovraGlobeBackground {
-            anchors.fill: parent
-            connected: benchCode !== ""
-            flagCode: benchCode
-            label: benchLabel
-            reduceMotion: benchReduceMotion
-        }
-        DesktopConnectionRing {
-            anchors.fill: parent
-            phase: benchCode !== "" ? DesktopConnectionRing.Connected : DesktopConnectionRing.Idle
-            reduceMotion: benchReduceMotion
-        }
-    }
-}
-)";
 
 double processCpuMs()
 {
@@ -79,22 +48,37 @@ int main(int argc, char *argv[])
     cli.addOptions({{"frames", "Frames to measure.", "n"}, {"idle", "Seconds of idle CPU.", "s"},
                     {"hidden", "Hide the window for --idle."}, {"connect", "Flag code.", "code"},
                     {"label", "Server label.", "text", "Tokyo, Japan"},
-                    {"reduce-motion", "No animations."}, {"shot", "Grab to this PNG.", "path"}});
+                    {"reduce-motion", "No animations."}, {"shot", "Grab to this PNG.", "path"},
+                    {"shot-after", "Milliseconds before the grab.", "ms", "3000"}});
     cli.process(app);
 
-    QQmlApplicationEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    engine.rootContext()->setContextProperty("benchCode", cli.value("connect"));
-    engine.rootContext()->setContextProperty("benchLabel", cli.value("label"));
-    engine.rootContext()->setContextProperty("benchReduceMotion", cli.isSet("reduce-motion"));
-    engine.loadData(kScene);
-    if (engine.rootObjects().isEmpty())
-        return 1;
-    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+    // The home page's stage: a square of min(650, W - 24, H - 10) centred in the window.
+    QQuickWindow scene;
+    QQuickWindow *window = &scene;
+    window->setTitle(QStringLiteral("globe bench"));
+    window->setColor(QColor(0x08, 0x0A, 0x16));
+    window->resize(1280, 820);
+    const double side = std::max(1.0, std::min({650.0, 1280.0 - 24, 820.0 - 10}));
+    auto *globe = new TovraGlobeBackground(window->contentItem());
+    auto *ring = new DesktopConnectionRing(window->contentItem());
+    const QString code = cli.value("connect");
+    for (QQuickItem *item : {static_cast<QQuickItem *>(globe), static_cast<QQuickItem *>(ring)}) {
+        item->setSize(QSizeF(side, side));
+        item->setPosition(QPointF((1280 - side) / 2, (820 - side) / 2));
+    }
+    globe->setReduceMotion(cli.isSet("reduce-motion"));
+    ring->setReduceMotion(cli.isSet("reduce-motion"));
+    globe->setLabel(cli.value("label"));
+    globe->setFlagCode(code);
+    globe->setConnected(!code.isEmpty());
+    ring->setPhase(code.isEmpty() ? DesktopConnectionRing::Idle : DesktopConnectionRing::Connected);
+    window->show();
 
     if (cli.isSet("shot")) {
         // Long enough for the data to load and the camera to settle.
-        QTimer::singleShot(cli.isSet("reduce-motion") ? 600 : 2000, window, [&] {
+        // Qt Quick advances animations by one vsync per frame: on a slow software rasteriser the
+        // camera needs more wall time than its 1350 ms.
+        QTimer::singleShot(cli.value("shot-after").toInt(), window, [&] {
             const bool ok = window->grabWindow().save(cli.value("shot"));
             app.exit(ok ? 0 : 1);
         });
