@@ -67,9 +67,9 @@ private Q_SLOTS:
     void brandMarkComesFromTheIcon()
     {
         const QString mark = _brandMark(100, 70, 100);
-        QVERIFY(mark.startsWith(QStringLiteral(R"(<g transform="translate(100 70) scale(0.09766)">)")));
+        QVERIFY(mark.startsWith(QStringLiteral(R"~(<g transform="translate(100 70) scale(0.09766)">)~")));
         QCOMPARE(mark.count(QStringLiteral("<circle")), 1);
-        QVERIFY(mark.contains(QStringLiteral(R"(r="512")")) && mark.contains(QStringLiteral("#17181C")));
+        QVERIFY(mark.contains(QStringLiteral(R"~(r="512")~")) && mark.contains(QStringLiteral("#17181C")));
         QCOMPARE(mark.count(QStringLiteral("<path")), 3);
         QCOMPARE(mark.count(QStringLiteral("#27FFB3")), 2);
         QCOMPARE(mark.count(QStringLiteral("#0CB876")), 1);
@@ -95,7 +95,7 @@ private Q_SLOTS:
         for (const ArtLayer &layer : specs) {
             for (double t : {0.0, 0.3, 0.5, 0.99}) {
                 const QByteArray document = layer.build(t);
-                QVERIFY(document.contains(R"(viewBox="0 0 300 240" fill="none")"));
+                QVERIFY(document.contains(R"~(viewBox="0 0 300 240" fill="none")~"));
                 QSvgRenderer renderer(document);
                 QVERIFY2(renderer.isValid(), document.constData());
                 QCOMPARE(renderer.viewBoxF(), QRectF(0, 0, 300, 240));
@@ -108,7 +108,7 @@ private Q_SLOTS:
     {
         const ArtLayer beam = artLayers(0)[1];
         QCOMPARE(beam.periodMs, 2800);
-        const QRegularExpression state(QStringLiteral(R"(opacity="([-0-9.e]+)" transform="translate\(([-0-9.e]+) 0\)")"));
+        const QRegularExpression state(QStringLiteral(R"~(opacity="([-0-9.e]+)" transform="translate\(([-0-9.e]+) 0\)")~"));
         const auto at = [&](double t) {
             const auto match = state.match(QString::fromUtf8(beam.build(t)));
             return std::pair(match.captured(1).toDouble(), match.captured(2).toDouble());
