@@ -67,3 +67,8 @@ QCoro::Task<> AuthService::deleteAccount(const QString &password, const QString 
     const JsonBody body{{QStringLiteral("password"), password}};
     co_await m_client.del(QStringLiteral("/api/v1/users/") + userId, body, noSignOut);
 }
+
+QCoro::Task<EntitlementModel> AuthService::entitlement()
+{
+    co_return EntitlementModel::fromBody(co_await m_client.get(QStringLiteral("/api/v1/auth/entitlement")));
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "auth_result.h"
+#include "entitlement_model.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -30,6 +31,9 @@ public:
     QCoro::Task<> forgotPassword(const QString &email);
     QCoro::Task<> resetPassword(const QString &email, const QString &code, const QString &password);
     QCoro::Task<> deleteAccount(const QString &password, const QString &userId);
+    // What the signed-in account may use. The object may come under "entitlement", under "data"
+    // or as the bare body.
+    QCoro::Task<EntitlementModel> entitlement();
 
 private:
     QCoro::Task<AuthResult> authenticate(QString path, QString email, QString password,

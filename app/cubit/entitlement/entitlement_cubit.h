@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/cubit.h"
+#include "cubit/entitlement/entitlement_state.h"
+
+#include <QCoreApplication>
+#include <QCoroTask>
+#include <QtQml/qqmlregistration.h>
+
+class AuthService;
+
+// Holds what the service says the account may use. A failed load keeps the last known
+// entitlement and records the message.
+class EntitlementCubit : public Cubit<EntitlementState>
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by the registry")
+    Q_PROPERTY(LoadStatusNs::LoadStatus status READ status NOTIFY stateChanged)
+    Q_PROPERTY(bool isBlockedFromVpn READ isBlockedFromVpn NOTIFY stateChanged)
+    Q_PROPERTY(PlanBadgeStatusNs::PlanBadgeStatus planBadge READ planBadge NOTIFY stateChanged)
+    Q_PROPERTY(QString planLabel READ planLabel NOTIFY stateChanged)
+    Q_PROPERTY(bool isExpiringSoon READ isExpiringSoon NOTIFY stateChanged)
+    Q_PROPERTY(QString expiryDateText READ expiryDateText NOTIFY stateChanged)
+    Q_PROPERTY(QString error READ error NOTIFY stateChanged)
+
+public:
+    explicit EntitlementCubit(AuthService &auth, QObject *parent = nullptr);
+
+    LoadStatus status() const { return state().status; }
+    bool isBlockedFromVpn() const { return state().isBlockedFromVpn(); }
+    PlanBadgeStatus planBadge() const { return state().planBadge(); }
+    QString planLabel() const;
+    bool isExpiringSoon() const { return state().isExpiringSoon(); }
+    // The account's plan end as yyyy.MM.dd: the running plan's end, else the end of the one that
+    // lapsed; empty when the account never had a plan.
+    QString expiryDateText() const;
+    QString error() const { return state().error.value_or(QString()); }
+
+    QCoro::Task<> load();
+    void reset();
+
+    // For QML, which cannot await.
+    Q_INVOKABLE void requestLoad() { load(); }
+
+private:
+    AuthService &m_auth;
+};
