@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Sets up what the demo needs, builds, starts the local development service (and, where the
-# tunnel server script is present, a VLESS server on loopback that its profiles point at), then
-# runs the client against them with a profile of its own. Sign in as demo@tovra.mn / demo-password.
+# Sets up what the demo needs, builds, starts the local development service and a VLESS server
+# on loopback that its profiles point at, then runs the client against them with a profile of
+# its own. Sign in as demo@tovra.mn / demo-password.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 "$top/scripts/setup-deps.sh"
@@ -24,24 +24,19 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     export DISPLAY=:99
 fi
 
-tunnel_args=()
-if [ -x "$top/scripts/tunnel-server.sh" ]; then
-    "$top/scripts/tunnel-server.sh" >"$logs/tunnel.log" 2>&1 &
-    pids+=($!)
-    for _ in $(seq 1 100); do grep -q '^ready' "$logs/tunnel.log" && break; sleep 0.1; done
-    if grep -q '^ready' "$logs/tunnel.log"; then
-        tunnel_port="$(sed -n 's/^ready .*vless=\([0-9]*\).*/\1/p' "$logs/tunnel.log")"
-        probe_url="$(sed -n 's/^ready .*probe=\([^ ]*\).*/\1/p' "$logs/tunnel.log")"
-        tunnel_args=(--tunnel-port "$tunnel_port")
-        export TOVRA_CONNECTIVITY_URL="$probe_url"
-    else
-        echo "The loopback tunnel server did not start; connecting will fail:" >&2
-        cat "$logs/tunnel.log" >&2
-    fi
+tunnel_port="${TOVRA_TUNNEL_PORT:-10443}"
+probe_port="${TOVRA_PROBE_PORT:-10204}"
+"$top/scripts/tunnel-server.sh" --port "$tunnel_port" --probe-port "$probe_port" >"$logs/tunnel.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 1 100); do grep -q 'Connectivity endpoint' "$logs/tunnel.log" && break; sleep 0.1; done
+if ! grep -q 'Connectivity endpoint' "$logs/tunnel.log"; then
+    echo "The loopback VLESS server did not start; connecting will fail:" >&2
+    cat "$logs/tunnel.log" >&2
 fi
+export TOVRA_CONNECTIVITY_URL="http://127.0.0.1:$probe_port/generate_204"
 
 port="${TOVRA_DEVSERVICE_PORT:-8443}"
-TOVRA_DEVSERVICE_PORT="$port" "$top/scripts/devservice.sh" "${tunnel_args[@]}" >"$logs/devservice.log" 2>&1 &
+TOVRA_DEVSERVICE_PORT="$port" "$top/scripts/devservice.sh" --tunnel-host 127.0.0.1 --tunnel-port "$tunnel_port" >"$logs/devservice.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 1 100); do grep -q 'listening on' "$logs/devservice.log" && break; sleep 0.1; done
 if ! grep -q 'listening on' "$logs/devservice.log"; then
