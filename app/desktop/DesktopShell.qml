@@ -1,13 +1,159 @@
 import QtQuick
+import QtQuick.Controls
+import Tovra
 
-// Placeholder until this view is built; shows its own name.
+// The signed-in window: the top menu over a nested page stack in which every signed-in page
+// opens. It owns the tab selection, the server picker entry point and the tray icon, and reacts
+// to connection changes and push routes.
 Rectangle {
+    id: shell
     objectName: "desktopShell"
-    color: "#070A09"
-    Text {
-        anchors.centerIn: parent
-        color: "#E8F0EC"
-        font.pixelSize: 24
-        text: "DesktopShell"
+    color: Theme.background
+
+    property string currentTab: "home"
+    property bool pickerOpen: false
+    property bool _alive: true
+    // The connection fields whose change calls for a reaction, as last seen (not a binding).
+    property var _lastVpn: null
+
+    function selectTab(tab) {
+        if (!_alive)
+            return
+        currentTab = tab
+        if (stack)
+            stack.replace(null, tab === "home" ? homePage : placeholderPage,
+                          tab === "home" ? {} : { objectName: tab + "Page", tab: tab })
     }
+
+    function push(component, properties) {
+        if (stack)
+            stack.push(component, properties || {})
+    }
+
+    function openServers() {
+        if (pickerOpen || !_alive)
+            return
+        pickerOpen = true
+        const bottom = menu.height > 0 ? menu.mapToItem(null, 0, menu.height).y + 12 : 104
+        ServerPicker.showDesktopServerPicker(shell, bottom).then(function (server) {
+            pickerOpen = false
+            if (!_alive || !server || server.unavailable || server.isPlaceholder)
+                return
+            if (server.id !== App.vpn.selectedServer.id)
+                App.vpn.requestSelect(server)
+            if (currentTab !== "home" || stack.depth > 1)
+                selectTab("home")
+        }, function () { pickerOpen = false })
+    }
+
+    function onPushRoute() {
+        const route = App.push.route
+        if (!_alive || route === "")
+            return
+        App.push.route = ""
+        switch (route) {
+        case "home": selectTab("home"); break
+        case "servers": openServers(); break
+        case "news": selectTab("news"); break
+        case "profile": selectTab("account"); break
+        default: break // the billing, wallet and devices pages arrive later
+        }
+        tray.showWindow()
+    }
+
+    function _vpnSnapshot() {
+        return { status: App.vpn.status, message: App.vpn.message,
+                 needsPlan: App.vpn.needsPlan, deviceLimitReached: App.vpn.deviceLimitReached }
+    }
+
+    function _onVpnChanged() {
+        const now = _vpnSnapshot()
+        const before = _lastVpn
+        _lastVpn = now
+        if (now.status === before.status && now.message === before.message
+                && now.needsPlan === before.needsPlan && now.deviceLimitReached === before.deviceLimitReached)
+            return
+        // On the home tab the home page shows these itself.
+        if (currentTab !== "home")
+            VpnNotices.handleDesktopVpnState(shell, now)
+        if (now.message !== "" || now.needsPlan || now.deviceLimitReached)
+            tray.showWindow()
+    }
+
+    Component {
+        id: homePage
+        DesktopHome { objectName: "homePage"; openServers: shell.openServers }
+    }
+    Component {
+        id: placeholderPage
+        TabPlaceholder {}
+    }
+
+    DesktopTray {
+        id: tray
+        objectName: "desktopTray"
+        vpn: App.vpn
+        window: shell.Window.window
+    }
+
+    Connections {
+        target: App.vpn
+        function onStateChanged() { shell._onVpnChanged() }
+    }
+    Connections {
+        target: App.locale
+        function onStateChanged() { tray.refresh() }
+    }
+    Connections {
+        target: App.push
+        function onRouteChanged() { shell.onPushRoute() }
+    }
+
+    ContentSurface {
+        anchors.fill: parent
+
+        Column {
+            anchors.fill: parent
+            topPadding: 15
+
+            Item {
+                width: parent.width
+                height: menu.height + 4
+                TopMenu {
+                    id: menu
+                    width: Math.min(1080, parent.width - 48)
+                    x: (parent.width - width) / 2
+                    currentTab: shell.currentTab
+                    selectTab: shell.selectTab
+                    openServers: shell.openServers
+                }
+            }
+
+            StackView {
+                id: stack
+                objectName: "shellStack"
+                width: parent.width
+                height: parent.height - y
+                initialItem: homePage
+
+                readonly property int _in: 220
+                readonly property int _back: 160
+                replaceEnter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: stack._in; easing.type: Easing.OutCubic } }
+                replaceExit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: stack._in; easing.type: Easing.OutCubic } }
+                pushEnter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: stack._in; easing.type: Easing.OutCubic } }
+                pushExit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: stack._in; easing.type: Easing.OutCubic } }
+                popEnter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: stack._back; easing.type: Easing.OutCubic } }
+                popExit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: stack._back; easing.type: Easing.OutCubic } }
+            }
+        }
+    }
+
+    Component.onCompleted: {
+        _lastVpn = _vpnSnapshot()
+        // Wallet, store and devices join these loads when their containers exist.
+        App.entitlement.requestLoad()
+        App.servers.requestLoad()
+        Qt.callLater(onPushRoute)
+    }
+    Component.onDestruction: _alive = false
 }

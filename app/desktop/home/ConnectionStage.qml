@@ -1,0 +1,182 @@
+import QtQuick
+import QtQuick.Layouts
+import Tovra
+
+// The home page's stage (private to the home page): the globe with the connection ring, the
+// status in large type, the connected time, the connect button and the location button, sized
+// from the space it gets.
+Item {
+    id: stage
+    property var toggleAction: function () {}
+    property var locationAction: function () {}
+
+    // VpnStatus values (lower-case names are out of QML's reach): 1 connecting, 2 connected.
+    readonly property bool connected: App.vpn.status === 2
+    readonly property bool connecting: App.vpn.status === 1
+    readonly property bool hasServer: App.vpn.hasSelection
+    readonly property var server: App.vpn.selectedServer
+    readonly property real s: Math.max(1, Math.min(650, Math.min(width - 24, height - 10)))
+    readonly property string phase: connected ? "connected" : connecting ? "connecting" : "idle"
+
+    objectName: "connectionStage"
+
+    Item {
+        id: square
+        width: stage.s
+        height: stage.s
+        anchors.centerIn: parent
+        enabled: false
+
+        TovraGlobeBackground {
+            objectName: "globe"
+            anchors.fill: parent
+            connected: stage.connected
+            flagCode: stage.server.flagCode
+            label: stage.hasServer ? stage.server.displayName : ""
+        }
+        DesktopConnectionRing {
+            objectName: "ring"
+            anchors.fill: parent
+            phase: stage.connected ? DesktopConnectionRing.Connected
+                 : stage.connecting ? DesktopConnectionRing.Connecting : DesktopConnectionRing.Idle
+        }
+    }
+
+    Column {
+        anchors.centerIn: square
+        width: square.width - 2 * 18
+        spacing: 0
+
+        Text {
+            objectName: "statusText"
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            text: stage.connected ? qsTr("Connected") : stage.connecting ? qsTr("Connecting...") : qsTr("Not connected")
+            color: stage.connected ? "#9DD7FF" : Theme.textStrong
+            font: Theme.font(Math.min(650, Math.max(280, stage.s)) / 13, 450, -1.4)
+            lineHeight: 1.08
+            wrapMode: Text.Wrap
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+            // Announced on every change.
+            Accessible.description: "live"
+        }
+        Item { width: 1; height: 9 }
+        Item {
+            width: parent.width
+            height: 22
+            Text {
+                objectName: "elapsedText"
+                anchors.centerIn: parent
+                visible: stage.connected
+                text: App.vpn.elapsed
+                color: Theme.textMuted
+                font.family: Theme.fontFamily
+                font.pixelSize: 15
+                font.weight: 500
+                font.features: { "tnum": 1 }
+            }
+        }
+        Item { width: 1; height: 10 }
+        Grid {
+            id: buttons
+            // Side by side when they fit, else on two centred lines.
+            columns: toggle.width + location.width + 10 <= parent.width ? 2 : 1
+            anchors.horizontalCenter: parent.horizontalCenter
+            columnSpacing: 10
+            rowSpacing: 8
+            horizontalItemAlignment: Grid.AlignHCenter
+
+            Rectangle {
+                id: toggle
+                objectName: "connectButton"
+                width: Math.max(128, toggleRow.width + 16 + 5)
+                height: Math.max(48, toggleRow.height + 10)
+                radius: height / 2
+                color: toggleMouse.pressed ? "#DDE6F5" : "#FFFFFF"
+                Accessible.role: Accessible.Button
+                Accessible.name: toggleLabel.text
+                Accessible.onPressAction: stage.toggleAction()
+                Row {
+                    id: toggleRow
+                    x: 16
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 10
+                    Text {
+                        id: toggleLabel
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: stage.connected ? qsTr("Disconnect") : stage.connecting ? qsTr("Cancel") : qsTr("Connect")
+                        color: "#101626"
+                        font: Theme.font(15, 550)
+                    }
+                    Rectangle {
+                        width: 34
+                        height: 34
+                        radius: 17
+                        color: "#0D1426"
+                        Glyph {
+                            anchors.centerIn: parent
+                            name: "power"
+                            size: 17
+                            color: stage.phase === "idle" ? "#FFFFFF" : "#78C7FF"
+                        }
+                    }
+                }
+                MouseArea {
+                    id: toggleMouse
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: stage.toggleAction()
+                }
+            }
+
+            Rectangle {
+                id: location
+                objectName: "locationButton"
+                width: Math.max(110, locationRow.width + 26)
+                height: 48
+                radius: height / 2
+                color: locationMouse.containsMouse ? "#CC101A30" : "#B30A1020"
+                border.width: 1
+                border.color: "#43AFCBFF"
+                Accessible.role: Accessible.Button
+                Accessible.name: locationName.text
+                Accessible.onPressAction: stage.locationAction()
+                Row {
+                    id: locationRow
+                    anchors.centerIn: parent
+                    spacing: 8
+                    ServerLocationIcon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        code: stage.hasServer ? stage.server.flagCode : ""
+                        size: 21
+                    }
+                    Text {
+                        id: locationName
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: Math.min(165, implicitWidth)
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        text: stage.hasServer ? stage.server.displayName : qsTr("Select a server")
+                        color: Theme.textStrong
+                        font: Theme.font(15, 560)
+                    }
+                    Item { width: 6 - 8; height: 1 }
+                    Glyph {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "chevronDown"
+                        size: 18
+                        color: Theme.textMuted
+                    }
+                }
+                MouseArea {
+                    id: locationMouse
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: stage.locationAction()
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,49 @@
+import QtQuick
+import Tovra
+
+// The home tab: the connection stage, and where the connection's errors and refusals become a
+// notice or an access sheet while this tab shows.
+Item {
+    id: home
+    property var openServers: function () {}
+    // What the last connection state asked for, as last seen (not a binding).
+    property var _last: null
+
+    function _snapshot() {
+        return { message: App.vpn.message, needsPlan: App.vpn.needsPlan,
+                 deviceLimitReached: App.vpn.deviceLimitReached }
+    }
+
+    function toggle() {
+        // VpnStatus 0 is disconnected (lower-case names are out of QML's reach).
+        if (App.vpn.status !== 0) {
+            App.vpn.requestToggle()
+        } else if (App.entitlement.isBlockedFromVpn) {
+            ExpirySheets.showAccessBlockedSheet(home, App.entitlement.expiryDateText)
+        } else if (!App.vpn.hasSelection) {
+            openServers()
+        } else {
+            App.vpn.requestToggle()
+        }
+    }
+
+    Connections {
+        target: App.vpn
+        function onStateChanged() {
+            const now = home._snapshot()
+            const before = home._last
+            home._last = now
+            if (now.message !== before.message || now.needsPlan !== before.needsPlan
+                    || now.deviceLimitReached !== before.deviceLimitReached)
+                VpnNotices.handleDesktopVpnState(home, now)
+        }
+    }
+
+    Component.onCompleted: _last = _snapshot()
+
+    ConnectionStage {
+        anchors.fill: parent
+        toggleAction: home.toggle
+        locationAction: function () { home.openServers() }
+    }
+}

@@ -1,0 +1,27 @@
+pragma Singleton
+import QtQuick
+import Tovra
+
+// Shows what a connection state asks the user to see: its error once as a floating notice, the
+// plan-expired sheet on needsPlan, the device-limit sheet on deviceLimitReached.
+QtObject {
+    id: notices
+    readonly property Component _notice: Qt.createComponent("FloatingNotice.qml")
+    property Item _shown: null
+
+    function showNotice(anchor, text) {
+        if (_shown)
+            _shown.dismiss()
+        const host = anchor.Window.contentItem || anchor
+        _shown = _notice.createObject(host, { text: text })
+    }
+
+    function handleDesktopVpnState(anchor, state) {
+        if (state.message)
+            showNotice(anchor, state.message)
+        if (state.needsPlan)
+            ExpirySheets.showAccessBlockedSheet(anchor, App.entitlement.expiryDateText)
+        if (state.deviceLimitReached)
+            ExpirySheets.showDeviceLimitSheet(anchor)
+    }
+}

@@ -1,0 +1,35 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="mn">
+<context>
+    <name>ConnectionStage</name>
+    <message>
+        <source>Connected</source>
+        <translation>Холбогдсон</translation>
+    </message>
+    <message>
+        <source>Connecting...</source>
+        <translation>Холбогдож байна...</translation>
+    </message>
+    <message>
+        <source>Not connected</source>
+        <translation>Холбогдоогүй</translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation>Холболт таслах</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Цуцлах</translation>
+    </message>
+    <message>
+        <source>Connect</source>
+        <translation>Холбогдох</translation>
+    </message>
+    <message>
+        <source>Select a server</source>
+        <translation>Сервер сонгоно уу</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,55 @@
+import QtQuick
+import QtQuick.Controls
+import Tovra
+
+// The modal layer that holds the server panel, placed under the top menu and dismissed by a
+// click outside it.
+Popup {
+    id: layer
+    property real anchorTop: 104
+    property var result: undefined
+    signal finished(var server)
+
+    function choose(server) {
+        result = server
+        close()
+    }
+
+    readonly property real _h: parent ? parent.height : 0
+    readonly property real _top: Math.min(anchorTop, Math.max(12, _h - 440))
+
+    objectName: "serverPicker"
+    parent: Overlay.overlay
+    modal: true
+    dim: true
+    focus: true
+    closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
+    padding: 0
+    width: Math.min(460, (parent ? parent.width : 460) - 32)
+    x: ((parent ? parent.width : width) - width) / 2
+    y: _top
+    height: Math.min(panel.implicitHeight, Math.max(0, _h - _top - 12))
+
+    Overlay.modal: Rectangle {
+        color: "#29050B19"
+        Accessible.name: qsTr("Dismiss")
+    }
+
+    enter: Transition {
+        NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 360; easing.type: Easing.BezierSpline; easing.bezierCurve: [0.22, 1.0, 0.36, 1.0, 1, 1] }
+        NumberAnimation { property: "y"; from: layer._top - layer.height * 0.035; to: layer._top; duration: 360; easing.type: Easing.BezierSpline; easing.bezierCurve: [0.22, 1.0, 0.36, 1.0, 1, 1] }
+    }
+
+    background: null
+    contentItem: DesktopServers {
+        id: panel
+        onChosen: function (server) { layer.choose(server) }
+        onCloseRequested: layer.close()
+    }
+
+    onOpened: panel.focusClose()
+    onClosed: {
+        finished(result)
+        destroy()
+    }
+}

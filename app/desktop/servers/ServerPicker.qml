@@ -1,0 +1,23 @@
+pragma Singleton
+import QtQuick
+import Tovra
+
+// The server picker: a floating panel under the top menu. It returns the chosen server and does
+// not change the selection itself.
+QtObject {
+    readonly property Component _layer: Qt.createComponent("PickerLayer.qml")
+
+    // Resolves with the chosen VpnServer, or undefined when dismissed.
+    function showDesktopServerPicker(anchor, anchorTop) {
+        return new Promise(function (resolve) {
+            const layer = _layer.createObject(anchor.Window.contentItem || anchor, { anchorTop: anchorTop })
+            if (!layer) {
+                console.warn("ServerPicker: cannot open", _layer.errorString())
+                resolve(undefined)
+                return
+            }
+            layer.finished.connect(resolve)
+            layer.open()
+        })
+    }
+}

@@ -1,0 +1,11 @@
+# The server picker, its panel and rows, the flag badge and the flag artwork.
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/ServerPicker.qml PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
+qt_target_qml_sources(tovra_app QML_FILES
+    desktop/servers/DesktopServers.qml
+    desktop/servers/LocationRow.qml
+    desktop/servers/PickerLayer.qml
+    desktop/servers/ServerLocationIcon.qml
+    desktop/servers/ServerPicker.qml)
+# The flags at qrc:/assets/flags/<code>.svg.
+file(GLOB flag_files CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/assets/flags/*.svg")
+qt_add_resources(tovra_app "flag_assets" PREFIX "/" BASE "${PROJECT_SOURCE_DIR}" FILES ${flag_files})
