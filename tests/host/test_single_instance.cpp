@@ -52,7 +52,9 @@ private:
 
     static bool finishesWithZero(QProcess *process)
     {
-        return process->waitForFinished(15000) && process->exitStatus() == QProcess::NormalExit
+        if (process->state() != QProcess::NotRunning && !process->waitForFinished(15000))
+            return false;
+        return process->exitStatus() == QProcess::NormalExit
             && process->exitCode() == 0;
     }
 
