@@ -27,6 +27,7 @@ TovraVpnApp::TovraVpnApp(QString preferencesFile, std::unique_ptr<TunnelPlugin> 
     g_instance = this;
     registerContainers();
     installServersListener();
+    installEntitlementGuard();
     m_push->init();
 }
 
@@ -59,6 +60,7 @@ void TovraVpnApp::registerContainers()
     });
     m_registry.registerFactory<VpnCubit>([this] { return new VpnCubit(*m_apiService, *m_tunnel); });
     m_registry.registerFactory<ServersCubit>([this] { return new ServersCubit(*m_apiService); });
+    m_registry.registerFactory<EntitlementCubit>([this] { return new EntitlementCubit(*m_authService); });
 }
 
 void TovraVpnApp::installServersListener()
@@ -67,6 +69,11 @@ void TovraVpnApp::installServersListener()
         if (current.status != previous.status && current.status == LoadStatus::success)
             vpn()->syncWithServerList(current.servers);
     });
+}
+
+void TovraVpnApp::installEntitlementGuard()
+{
+    m_entitlementGuard = std::make_unique<VpnEntitlementGuard>(*entitlement(), [this] { return vpn(); });
 }
 
 void TovraVpnApp::attachEngine(QQmlEngine *engine)
@@ -94,7 +101,8 @@ AuthGate *TovraVpnApp::gate()
 {
     if (!m_gate) {
         m_gate = new AuthGate(*auth());
-        m_gate->setSignOutResets({[this] { vpn()->disconnect(); }});
+        m_gate->setSignOutResets({[this] { vpn()->disconnect(); },
+                                  [this] { entitlement()->reset(); }});
     }
     return m_gate;
 }
@@ -107,6 +115,11 @@ VpnCubit *TovraVpnApp::vpn()
 ServersCubit *TovraVpnApp::servers()
 {
     return m_registry.get<ServersCubit>();
+}
+
+EntitlementCubit *TovraVpnApp::entitlement()
+{
+    return m_registry.get<EntitlementCubit>();
 }
 
 QString TovraVpnApp::version() const

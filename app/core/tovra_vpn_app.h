@@ -4,6 +4,7 @@
 #include "core/auth_gate.h"
 #include "core/registry.h"
 #include "cubit/auth/auth_cubit.h"
+#include "cubit/entitlement/entitlement_cubit.h"
 #include "cubit/locale/locale_cubit.h"
 #include "cubit/servers/servers_cubit.h"
 #include "cubit/vpn/vpn_cubit.h"
@@ -12,6 +13,7 @@
 #include "services/auth_service.h"
 #include "services/session/push_service.h"
 #include "tunnel/tunnel_plugin.h"
+#include "widgets/entitlement/vpn_entitlement_guard.h"
 
 #include <QObject>
 #include <QPointer>
@@ -34,6 +36,7 @@ class TovraVpnApp : public QObject
     Q_PROPERTY(AuthGate *gate READ gate CONSTANT)
     Q_PROPERTY(VpnCubit *vpn READ vpn CONSTANT)
     Q_PROPERTY(ServersCubit *servers READ servers CONSTANT)
+    Q_PROPERTY(EntitlementCubit *entitlement READ entitlement CONSTANT)
     Q_PROPERTY(PushService *push READ push CONSTANT)
     Q_PROPERTY(QString version READ version CONSTANT)
 
@@ -64,12 +67,15 @@ public:
     AuthGate *gate();
     VpnCubit *vpn();
     ServersCubit *servers();
+    EntitlementCubit *entitlement();
     QString version() const;
 
 private:
     void registerContainers();
     // Every successful catalogue load re-selects the VPN server from the fresh list.
     void installServersListener();
+    // Drops a live connection whenever the entitlement says the account is blocked.
+    void installEntitlementGuard();
 
     PreferencesStore m_preferences;
     std::unique_ptr<TunnelPlugin> m_tunnel;
@@ -78,6 +84,8 @@ private:
     std::unique_ptr<ApiService> m_apiService;
     std::unique_ptr<PushService> m_push;
     Registry m_registry;
+    // Declared after the registry: it listens to a container and must go first.
+    std::unique_ptr<VpnEntitlementGuard> m_entitlementGuard;
     AuthGate *m_gate = nullptr;
     QPointer<QQmlEngine> m_engine;
 };
