@@ -41,8 +41,9 @@ class TovraVpnApp : public QObject
     Q_PROPERTY(QString version READ version CONSTANT)
 
 public:
-    // The preferences file defaults to the per-user one, the tunnel to the core-process tunnel.
-    explicit TovraVpnApp(QString preferencesFile = {}, std::unique_ptr<TunnelPlugin> tunnel = {},
+    // The tunnel defaults to the core-process tunnel. Deliberately not default-constructible: Qt 6.4
+    // would then build a second root for QML instead of calling create().
+    explicit TovraVpnApp(QString preferencesFile, std::unique_ptr<TunnelPlugin> tunnel = {},
                          QObject *parent = nullptr);
     ~TovraVpnApp() override;
 
