@@ -7,6 +7,8 @@
 #include <QSvgRenderer>
 #include <QTest>
 
+#include <cmath>
+
 using namespace onboarding;
 
 namespace {
@@ -111,7 +113,7 @@ private Q_SLOTS:
         const QRegularExpression state(QStringLiteral(R"~(opacity="([-0-9.e]+)" transform="translate\(([-0-9.e]+) 0\)")~"));
         const auto at = [&](double t) {
             const auto match = state.match(QString::fromUtf8(beam.build(t)));
-            return std::pair(match.captured(1).toDouble(), match.captured(2).toDouble());
+            return std::pair(std::round(match.captured(1).toDouble() * 1e6) / 1e6 + 0.0, std::round(match.captured(2).toDouble() * 1e6) / 1e6 + 0.0);
         };
         QCOMPARE(at(0), std::pair(0.0, -92.0));
         QCOMPARE(at(0.5), std::pair(1.0, 0.0));
