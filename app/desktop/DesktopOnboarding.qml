@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Tovra
 
 // The first view of a new user: three pages that introduce the service, then the way on to
@@ -19,46 +18,28 @@ Rectangle {
             _goAuth(false)
     }
 
-    // true: sign-in, false: registration.
+    // true: sign-in, false: registration. The sign-in screen opens above the window's pages, so it
+    // stays when the router replaces this view once onboarding counts as seen.
     function _goAuth(signIn) {
-        const auth = App.auth
-        const view = onboarding
-        const host = view.parent
-        const stack = routes
-        auth.markOnboardingSeen()
-        // Marking onboarding as seen makes the top-level router replace this view with the
-        // sign-in screen at once; that screen is then the page to show, in the mode asked for.
-        if (view.parent !== host) {
-            const top = host ? host.item : null
-            if (top && top.initialSignIn !== undefined)
-                top.initialSignIn = signIn
-            return
-        }
-        stack.push(authPage, { initialSignIn: signIn })
+        const window = Window.window
+        App.auth.markOnboardingSeen()
+        window.openAuthScreen(signIn)
     }
 
-    Component {
-        id: authPage
-        AuthScreen {}
-    }
-
-    StackView {
-        id: routes
+    Item {
+        objectName: "onboardingPages"
         anchors.fill: parent
-        initialItem: Item {
-            objectName: "onboardingPages"
-            OnboardingPanel {
-                id: panel
-                anchors { left: parent.left; top: parent.top; bottom: parent.bottom }
-                width: 370
-                page: onboarding.page
-                onAdvance: onboarding._next()
-                onSkip: onboarding._goAuth(true)
-            }
-            OnboardingStage {
-                anchors { left: panel.right; right: parent.right; top: parent.top; bottom: parent.bottom }
-                page: onboarding.page
-            }
+        OnboardingPanel {
+            id: panel
+            anchors { left: parent.left; top: parent.top; bottom: parent.bottom }
+            width: 370
+            page: onboarding.page
+            onAdvance: onboarding._next()
+            onSkip: onboarding._goAuth(true)
+        }
+        OnboardingStage {
+            anchors { left: panel.right; right: parent.right; top: parent.top; bottom: parent.bottom }
+            page: onboarding.page
         }
     }
 }

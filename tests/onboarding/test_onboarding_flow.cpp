@@ -26,7 +26,7 @@ public:
     explicit Client(const QString &dataDir)
     {
         qputenv("TOVRA_DATA_DIR", dataDir.toUtf8());
-        root = std::make_unique<TovraVpnApp>();
+        root = std::make_unique<TovraVpnApp>(PreferencesStore::defaultFilePath());
         engine = std::make_unique<QQmlApplicationEngine>();
         root->attachEngine(engine.get());
         engine->load(QUrl(QStringLiteral("qrc:/Tovra/core/qml/Main.qml")));

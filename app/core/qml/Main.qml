@@ -1,18 +1,21 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Window
 import Tovra
 
-// The one window. Its content is the session router: splash, onboarding, sign-in or the shell,
-// rebuilt only when the gate says so (a token refresh keeps the shell as it is).
+// The one window. Its first page is the session router (splash, onboarding, sign-in or the shell),
+// rebuilt only when the gate says so: a token refresh keeps the shell as it is. Pages a view opens
+// on top (sign-in over onboarding) live on the window's own stack, so they outlive a rebuild of
+// the router below them; signing in clears them and leaves the shell.
 Window {
     id: root
     color: "#070A09"
     title: "Tovra VPN"
 
-    Component { id: splash; SplashScreen {} }
-    Component { id: shell; DesktopShell {} }
-    Component { id: authScreen; AuthScreen {} }
-    Component { id: onboarding; DesktopOnboarding {} }
+    // Opens the sign-in screen above everything, in sign-in (true) or registration mode.
+    function openAuthScreen(signIn) {
+        pages.push(authPage, { initialSignIn: signIn })
+    }
 
     function viewFor(route) {
         switch (route) {
@@ -23,17 +26,33 @@ Window {
         }
     }
 
-    Loader {
-        id: gateView
-        objectName: "gateView"
+    function rebuild() {
+        if (App.gate.route === AuthGate.Shell)
+            pages.pop(null)
+        gateView.sourceComponent = null
+        gateView.sourceComponent = viewFor(App.gate.route)
+    }
+
+    Component { id: splash; SplashScreen {} }
+    Component { id: shell; DesktopShell {} }
+    Component { id: authScreen; AuthScreen {} }
+    Component { id: onboarding; DesktopOnboarding {} }
+    Component { id: authPage; AuthScreen {} }
+
+    StackView {
+        id: pages
+        objectName: "pages"
         anchors.fill: parent
-        Component.onCompleted: sourceComponent = root.viewFor(App.gate.route)
-        Connections {
-            target: App.gate
-            function onRebuilt() {
-                gateView.sourceComponent = null
-                gateView.sourceComponent = root.viewFor(App.gate.route)
-            }
+        initialItem: Loader {
+            id: gateView
+            objectName: "gateView"
+            Component.onCompleted: sourceComponent = root.viewFor(App.gate.route)
         }
+    }
+
+    Connections {
+        target: App.gate
+        // Later, not now: the view that caused the change may still be running its handler.
+        function onRebuilt() { Qt.callLater(root.rebuild) }
     }
 }
