@@ -74,7 +74,6 @@ Item {
                 font.family: Theme.fontFamily
                 font.pixelSize: 15
                 font.weight: 500
-                font.features: { "tnum": 1 }
             }
         }
         Item { width: 1; height: 10 }
