@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Effects
+import Qt5Compat.GraphicalEffects
 import Tovra
 
 // The bar over the signed-in pages. From 670 wide the brand sits left, the four middle items in
@@ -16,6 +16,15 @@ Item {
     objectName: "topMenu"
     implicitHeight: Math.max(60, wide ? _line.height + 2 * 9 : _line.height + middle.height + 6 + 2 * 9)
 
+    // Soft shadow under the bar.
+    RectangularGlow {
+        anchors.fill: bar
+        anchors.topMargin: 6
+        anchors.bottomMargin: -6
+        glowRadius: 18
+        cornerRadius: 30 + glowRadius
+        color: "#55000000"
+    }
     Rectangle {
         id: bar
         anchors.fill: parent
@@ -27,13 +36,6 @@ Item {
             GradientStop { position: 0; color: "#ED171C36" }
             GradientStop { position: 0.52; color: "#BF182B6A" }
             GradientStop { position: 1; color: "#EB0D132B" }
-        }
-        layer.enabled: true
-        layer.effect: MultiEffect {
-            shadowEnabled: true
-            shadowColor: "#66000000"
-            shadowBlur: 0.6
-            shadowVerticalOffset: 6
         }
     }
 
