@@ -9,8 +9,6 @@ set(TOVRA_UNVERIFIED_TESTS
     tst_shell_ui
     tst_shell_end_to_end
     test_onboarding_flow
-    test_onboarding_art
-    test_host_single_instance
 )
 
 # tovra_add_test(NAME <name> SOURCES <files...> [LIBS <targets...>] [LABELS <labels...>]
