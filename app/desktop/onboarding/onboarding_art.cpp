@@ -37,13 +37,13 @@ void OnboardingArt::rebuild()
     for (SvgLayer *layer : m_layers)
         delete layer; // its clock goes with it
     m_layers.clear();
-    for (ArtLayer &spec : artLayers(m_page)) {
+    for (ArtLayer &art : artLayers(m_page)) {
         SvgLayer *layer = nullptr;
-        if (spec.periodMs > 0) {
-            layer = new _Loop(spec.periodMs, std::move(spec.build), this);
+        if (art.periodMs > 0) {
+            layer = new _Loop(art.periodMs, std::move(art.build), this);
         } else {
             layer = new SvgLayer(this);
-            layer->setDocument(spec.build(0));
+            layer->setDocument(art.build(0));
         }
         m_layers.push_back(layer);
     }
