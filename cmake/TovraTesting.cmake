@@ -3,8 +3,6 @@
 # list once its test passes, never the other way round.
 set(TOVRA_UNVERIFIED_TESTS
     tst_signin
-    tst_vpn_cubit
-    tst_vpn_end_to_end
     tst_entitlement_guard
     tst_shell_ui
     tst_shell_end_to_end

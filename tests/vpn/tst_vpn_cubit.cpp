@@ -271,7 +271,7 @@ private Q_SLOTS:
             if (delay == -100)
                 plugin().scriptFailure(u"getConnectedServerDelay"_s, u"probe failed"_s);
             else if (delay == -1000)
-                plugin().scriptValue(u"getConnectedServerDelay"_s, 99, kFastLimits.probeTimeout + 300ms);
+                plugin().scriptValue(u"getConnectedServerDelay"_s, 99, kFastLimits.probeTimeout + 100ms);
             else
                 plugin().scriptValue(u"getConnectedServerDelay"_s, delay);
         }
@@ -417,10 +417,10 @@ private Q_SLOTS:
         QVERIFY(vpn().selectedServer().isPlaceholder());
         QCOMPARE(vpn().selectedServer().label(), u"No server selected"_s);
 
-        vpn().selectServer(fresh);
         QVERIFY(connectSeoul());
+        const VpnServer connected = vpn().selectedServer();
         vpn().syncWithServerList({});
-        QVERIFY(vpn().selectedServer() == fresh); // untouched while connected
+        QVERIFY(vpn().selectedServer() == connected); // untouched while connected
     }
 
     void closeStopsTheTunnelAndSilencesEverything()

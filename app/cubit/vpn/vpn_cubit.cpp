@@ -152,7 +152,9 @@ QCoro::Task<> VpnCubit::_connect()
                                    .error = tr("No servers available to connect.")}));
             co_return;
         }
-        co_await _native<void>([this, g, chosen = *entry] { return _startTunnel(g, chosen); });
+        // Named: gcc 12 mishandles temporaries inside a co_await expression.
+        std::function<QCoro::Task<>()> start = [this, g, chosen = *entry] { return _startTunnel(g, chosen); };
+        co_await _native<void>(std::move(start));
     } catch (const ApiException &error) {
         refused = error;
     } catch (const std::exception &error) {
@@ -232,7 +234,8 @@ QCoro::Task<int> VpnCubit::_probeDelay()
     [](QPointer<DelayAnswer> answer, VpnCubit *self, QString url) -> QCoro::Task<> {
         int delay = -2;
         try {
-            delay = co_await self->_native<int>([self, url] { return self->m_plugin.getConnectedServerDelay(url); });
+            std::function<QCoro::Task<int>()> probe = [self, url] { return self->m_plugin.getConnectedServerDelay(url); };
+            delay = co_await self->_native<int>(std::move(probe));
         } catch (const std::exception &error) {
             qDebug() << "VpnCubit: delay probe failed:" << error.what();
         }
@@ -275,7 +278,8 @@ QCoro::Task<> VpnCubit::disconnect()
     clearAttemptFlags();
     bool failed = false;
     try {
-        co_await _native<void>([this] { return m_plugin.stopVless(); });
+        std::function<QCoro::Task<>()> stop = [this] { return m_plugin.stopVless(); };
+        co_await _native<void>(std::move(stop));
     } catch (const std::exception &error) {
         qDebug() << "VpnCubit: stop failed:" << error.what();
         failed = true;
