@@ -1,14 +1,3 @@
-# Tests written but not yet seen passing on a clean build. They carry the label "unverified", which
-# scripts/test.sh (and so CI) leaves out; run them with `ctest -L unverified`. Take a name off this
-# list once its test passes, never the other way round.
-set(TOVRA_UNVERIFIED_TESTS
-    tst_signin
-    tst_entitlement_guard
-    tst_shell_ui
-    tst_shell_end_to_end
-    test_onboarding_flow
-)
-
 # tovra_add_test(NAME <name> SOURCES <files...> [LIBS <targets...>] [LABELS <labels...>]
 #                [ENV <VAR=value...>] [TIMEOUT <seconds>])
 # Builds one QtTest executable and registers it with CTest. Tests run on the offscreen platform
@@ -24,9 +13,6 @@ function(tovra_add_test)
     endif()
     set(env "QT_QPA_PLATFORM=offscreen" "TOVRA_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
             "TOVRA_BINARY_DIR=${PROJECT_BINARY_DIR}" ${T_ENV})
-    if(T_NAME IN_LIST TOVRA_UNVERIFIED_TESTS)
-        list(APPEND T_LABELS unverified)
-    endif()
     set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT}
         ENVIRONMENT "${env}")
 endfunction()

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Sets up what the tests need, builds, and runs every test except those labelled "unverified"
-# (see tests/CMakeLists.txt). Extra arguments go to ctest (for example: scripts/test.sh -L api).
+# Sets up what the tests need, builds, and runs every test. Extra arguments go to ctest (for
+# example: scripts/test.sh -L api).
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 "$top/scripts/setup-deps.sh"
@@ -9,4 +9,4 @@ build="${TOVRA_BUILD_DIR:-$top/build}"
 cd "$build"
 # Tests that draw real windows (globe, screenshots) need a display; the rest use offscreen.
 exec xvfb-run -a -s "-screen 0 1600x1000x24" \
-    ctest --output-on-failure --parallel 2 -LE unverified "$@"
+    ctest --output-on-failure --parallel 2 "$@"

@@ -3,10 +3,10 @@
 #include "core/preferences_store.h"
 #include "core/tovra_vpn_app.h"
 #include "core/window_controller.h"
+#include "quick_items.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
-#include <QQuickView>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -45,18 +45,7 @@ public:
     }
 
     // The visible item of that name, if exactly one is shown.
-    QQuickItem *shown(const char *name) const
-    {
-        QQuickItem *found = nullptr;
-        for (auto *item : window->contentItem()->findChildren<QQuickItem *>(QLatin1String(name))) {
-            if (!item->isVisible() || !item->window())
-                continue;
-            if (found)
-                return nullptr;
-            found = item;
-        }
-        return found;
-    }
+    QQuickItem *shown(const char *name) const { return quickitems::single(window, QLatin1String(name)); }
 
     std::unique_ptr<TovraVpnApp> root;
     std::unique_ptr<QQmlApplicationEngine> engine;
@@ -64,12 +53,7 @@ public:
     QQuickWindow *window = nullptr;
 };
 
-void click(QQuickItem *item)
-{
-    QVERIFY(item);
-    const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-    QTest::mouseClick(item->window(), Qt::LeftButton, Qt::NoModifier, centre);
-}
+using quickitems::click;
 
 int pageOf(QQuickItem *onboarding)
 {
@@ -79,12 +63,25 @@ int pageOf(QQuickItem *onboarding)
 // Every illustration that exists shows one of the pages reached so far.
 bool artOnlyFrom(QQuickWindow *window, const QList<int> &reached)
 {
-    for (auto *art : window->contentItem()->findChildren<QQuickItem *>(QStringLiteral("onboardingArt"))) {
+    for (QQuickItem *art : quickitems::all(window, QStringLiteral("onboardingArt"), false)) {
         if (!reached.contains(art->property("page").toInt()))
             return false;
     }
     return true;
 }
+
+// The sum of one count over every illustration that exists.
+int sumOverArt(QQuickWindow *window, const char *count)
+{
+    int total = 0;
+    for (QQuickItem *art : quickitems::all(window, QStringLiteral("onboardingArt"), false)) {
+        int value = 0;
+        QMetaObject::invokeMethod(art, count, Q_RETURN_ARG(int, value));
+        total += value;
+    }
+    return total;
+}
+int runningClocks(QQuickWindow *window) { return sumOverArt(window, "runningClocks"); }
 
 } // namespace
 
@@ -173,37 +170,24 @@ private Q_SLOTS:
         QCOMPARE(client.root->preferences().getBool(QStringLiteral("onboarding_seen")), std::nullopt);
     }
 
-    // Shown by itself (not as the router's view), the onboarding opens the auth screen above
-    // itself; the covered pages stop their illustration clocks.
-    void opensAuthAboveItselfAndStopsItsClocks()
+    // Only the illustration on show keeps its clocks running; once sign-in covers the
+    // onboarding, none does.
+    void onlyTheShownIllustrationAnimates()
     {
         QTemporaryDir data;
-        qputenv("TOVRA_DATA_DIR", data.path().toUtf8());
-        TovraVpnApp root(PreferencesStore::defaultFilePath());
-        QQuickView view;
-        root.attachEngine(view.engine());
-        view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.resize(1280, 820);
-        view.setSource(QUrl(QStringLiteral("qrc:/Tovra/desktop/DesktopOnboarding.qml")));
-        QCOMPARE(view.status(), QQuickView::Ready);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
-
-        auto *art = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("onboardingArt"));
-        QVERIFY(art);
-        int running = 0;
-        QVERIFY(QMetaObject::invokeMethod(art, "runningClocks", Q_RETURN_ARG(int, running)));
-        QCOMPARE(running, 1);
-
-        auto *skip = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("onboardingSkip"));
-        click(skip);
-        QCOMPARE(root.preferences().getBool(QStringLiteral("onboarding_seen")), std::optional(true));
-        QTRY_VERIFY(!view.rootObject()->findChild<QQuickItem *>(QStringLiteral("onboardingPages"))->isVisible());
-        auto *auth = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("authScreen"));
-        QVERIFY(auth && auth->isVisible());
-        QCOMPARE(auth->property("signIn").toBool(), true);
-        QVERIFY(QMetaObject::invokeMethod(art, "runningClocks", Q_RETURN_ARG(int, running)));
-        QCOMPARE(running, 0);
+        Client client(data.path());
+        QVERIFY(client.window);
+        QTRY_VERIFY(client.shown("desktopOnboarding"));
+        for (int page = 0; page <= 2; ++page) {
+            if (page > 0)
+                click(client.shown("onboardingContinue"));
+            QTRY_COMPARE(quickitems::all(client.window, QStringLiteral("onboardingArt"), false).size(), 1);
+            QVERIFY(sumOverArt(client.window, "loopCount") >= 1);
+            QTRY_COMPARE(runningClocks(client.window), sumOverArt(client.window, "loopCount"));
+        }
+        click(client.shown("onboardingSkip"));
+        QTRY_VERIFY(client.shown("authScreen"));
+        QTRY_COMPARE(runningClocks(client.window), 0);
     }
 };
 

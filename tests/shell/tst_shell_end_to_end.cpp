@@ -8,6 +8,7 @@
 #include "core/tovra_vpn_app.h"
 #include "desktop/tray/desktop_tray.h"
 #include "dev_service.h"
+#include "quick_items.h"
 #include "tunnel/core_process_tunnel.h"
 #include "vless_server.h"
 
@@ -35,19 +36,12 @@ class TestShellEndToEnd : public QObject
     QQuickWindow *m_window = nullptr;
     QString m_language;
 
-    QQuickItem *find(const QString &name) const
-    {
-        for (QQuickItem *item : m_window->contentItem()->findChildren<QQuickItem *>())
-            if (item->objectName() == name && item->isVisible())
-                return item;
-        return nullptr;
-    }
+    QQuickItem *find(const QString &name) const { return quickitems::find(m_window, name); }
     void click(const QString &name)
     {
         QQuickItem *item = nullptr;
         QTRY_VERIFY2((item = find(name)), qPrintable(name));
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
+        quickitems::click(item);
     }
     QString text(const QString &name) const
     {
@@ -138,9 +132,11 @@ private Q_SLOTS:
         QTRY_COMPARE(m_app->vpn()->selectedServer().idText(), u"jp-tokyo-1"_s);
         QTRY_VERIFY(!find(u"serverPicker"_s));
 
-        // Connect.
+        // Connect; a slow profile answer holds the attempt long enough to see it.
+        QVERIFY(m_service->addFault({.path = u"/api/v1/vpn/config"_s, .delayMs = 1500, .times = 1}));
         click(u"connectButton"_s);
         QTRY_COMPARE(m_app->vpn()->status(), VpnStatus::connecting);
+        QTRY_COMPARE(text(u"statusText"_s), language == u"en" ? u"Connecting..."_s : u"Холбогдож байна..."_s);
         shot(u"home-connecting"_s);
         const QString connected = language == u"en" ? u"Connected"_s : u"Холбогдсон"_s;
         QTRY_COMPARE_WITH_TIMEOUT(text(u"statusText"_s), connected, 25'000);

@@ -5,6 +5,7 @@
 #include "core/preferences_store.h"
 #include "core/tovra_vpn_app.h"
 #include "dev_service.h"
+#include "quick_items.h"
 #include "scripted_tunnel_plugin.h"
 
 #include <QQmlApplicationEngine>
@@ -28,23 +29,8 @@ class TestShellUi : public QObject
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow *m_window = nullptr;
 
-    QQuickItem *find(const QString &name) const { return m_window->findChild<QQuickItem *>(name); }
-    // Popups live outside the window's item tree: search the overlay too.
-    QQuickItem *findAnywhere(const QString &name) const
-    {
-        if (QQuickItem *item = find(name))
-            return item;
-        for (QQuickItem *item : m_window->contentItem()->findChildren<QQuickItem *>())
-            if (item->objectName() == name && item->isVisible())
-                return item;
-        return nullptr;
-    }
-    void click(QQuickItem *item)
-    {
-        QVERIFY(item);
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
-    }
+    QQuickItem *find(const QString &name) const { return quickitems::find(m_window, name); }
+    static void click(QQuickItem *item) { quickitems::click(item); }
     QString demo() const { return m_service->demoAccount().email; }
     int configRequests() { return m_service->requestCount("GET", "/api/v1/vpn/config"); }
 
@@ -151,15 +137,16 @@ private Q_SLOTS:
         signIn();
         QVERIFY(!m_root->vpn()->hasSelection());
         click(find(u"connectButton"_s));
-        QTRY_VERIFY(findAnywhere(u"pickerSearch"_s));
+        QTRY_VERIFY(find(u"pickerSearch"_s));
+        click(find(u"pickerSearch"_s)); // the picker opens with focus on its close button
         for (const char c : QByteArray("  JP "))
             QTest::keyClick(m_window, c);
         QQuickItem *row = nullptr;
-        QTRY_VERIFY((row = findAnywhere(u"locationRow_jp-tokyo-1"_s)));
-        QTRY_VERIFY(!findAnywhere(u"locationRow_kr-seoul-1"_s));
+        QTRY_VERIFY((row = find(u"locationRow_jp-tokyo-1"_s)));
+        QTRY_VERIFY(!find(u"locationRow_kr-seoul-1"_s));
         click(row);
         QTRY_COMPARE(m_root->vpn()->selectedServer().idText(), u"jp-tokyo-1"_s);
-        QTRY_VERIFY(!findAnywhere(u"serverPicker"_s));
+        QTRY_VERIFY(!find(u"serverPicker"_s));
         QCOMPARE(m_root->vpn()->status(), VpnStatus::disconnected);
         QCOMPARE(configRequests(), 0);
     }
@@ -173,11 +160,11 @@ private Q_SLOTS:
         m_root->entitlement()->load();
         QTRY_VERIFY(m_root->entitlement()->isBlockedFromVpn());
         click(find(u"connectButton"_s));
-        QTRY_VERIFY(findAnywhere(u"accessBlockedSheet"_s));
+        QTRY_VERIFY(find(u"accessBlockedSheet"_s));
         QCOMPARE(m_root->vpn()->status(), VpnStatus::disconnected);
         QCOMPARE(configRequests(), 0);
-        click(findAnywhere(u"sheetLater"_s));
-        QTRY_VERIFY(!findAnywhere(u"accessBlockedSheet"_s));
+        click(find(u"sheetLater"_s));
+        QTRY_VERIFY(!find(u"accessBlockedSheet"_s));
     }
 
     // The service refusing the profile (the entitlement seen earlier still allowed it) opens the
@@ -188,9 +175,9 @@ private Q_SLOTS:
         selectJapan();
         QVERIFY(m_service->setPlanActive(demo(), false));
         click(find(u"connectButton"_s));
-        QTRY_VERIFY(findAnywhere(u"accessBlockedSheet"_s));
+        QTRY_VERIFY(find(u"accessBlockedSheet"_s));
         QVERIFY(m_root->vpn()->state().status == VpnStatus::disconnected);
-        QTRY_VERIFY(findAnywhere(u"floatingNotice"_s));
+        QTRY_VERIFY(find(u"floatingNotice"_s));
         QCOMPARE(configRequests(), 1);
     }
 };

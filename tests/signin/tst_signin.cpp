@@ -4,6 +4,7 @@
 #include "core/preferences_store.h"
 #include "core/tovra_vpn_app.h"
 #include "dev_service.h"
+#include "quick_items.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -37,7 +38,7 @@ private Q_SLOTS:
     void registrationSignsIn();
 
 private:
-    QQuickItem *find(const QString &name) const { return m_window->findChild<QQuickItem *>(name); }
+    QQuickItem *find(const QString &name) const { return quickitems::find(m_window, name); }
     QString message(const QString &field) const
     {
         QQuickItem *item = find(field + QStringLiteral("Message"));
@@ -51,6 +52,7 @@ private:
     }
     void type(const QString &field, const QString &text);
     void click(const QString &name);
+    void openRegistration();
     int loginRequests() { return m_service->requestCount("POST", "/api/v1/auth/login"); }
 
     std::unique_ptr<DevService> m_service;
@@ -117,6 +119,16 @@ void TestSignIn::click(const QString &name)
     QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
 }
 
+// Only the link's own words ("Sign up"), at the end of its line, take the press.
+void TestSignIn::openRegistration()
+{
+    QQuickItem *link = find(QStringLiteral("toRegistration"));
+    QVERIFY(link);
+    const QPointF end = link->mapToScene(QPointF(link->width() - 8, link->height() / 2));
+    QTest::mouseClick(m_window, Qt::LeftButton, {}, end.toPoint());
+    QTRY_VERIFY(find(QStringLiteral("registerForm")));
+}
+
 void TestSignIn::signInReplacesScreenWithShell()
 {
     const auto demo = m_service->demoAccount();
@@ -178,8 +190,7 @@ void TestSignIn::localValidationSendsNothing()
     QFETCH(QString, confirmError);
 
     if (registration) {
-        click(QStringLiteral("toRegistration"));
-        QTRY_VERIFY(find(QStringLiteral("registerForm"))->isVisible());
+        openRegistration();
         type(QStringLiteral("newEmailField"), email);
         type(QStringLiteral("newPasswordField"), password);
         type(QStringLiteral("confirmField"), confirmation);
@@ -253,8 +264,7 @@ void TestSignIn::deviceLimitOpensDialogAndRetrySendsAgain()
 
 void TestSignIn::registrationSignsIn()
 {
-    click(QStringLiteral("toRegistration"));
-    QTRY_VERIFY(find(QStringLiteral("registerForm"))->isVisible());
+    openRegistration();
     type(QStringLiteral("nameField"), QStringLiteral("Bat Dorj"));
     type(QStringLiteral("newEmailField"), QStringLiteral("new.user@example.mn"));
     type(QStringLiteral("newPasswordField"), QStringLiteral("a long password "));

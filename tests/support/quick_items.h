@@ -1,0 +1,51 @@
+#pragma once
+
+// Finding and pressing items of a real window. The search walks the visual tree, not the QObject
+// tree: delegates of views and the content of popups have no QObject parent to be found through.
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+namespace quickitems {
+
+inline void collect(QQuickItem *item, const QString &name, bool visibleOnly, QList<QQuickItem *> &found)
+{
+    if (visibleOnly && !item->isVisible())
+        return;
+    if (item->objectName() == name)
+        found.append(item);
+    for (QQuickItem *child : item->childItems())
+        collect(child, name, visibleOnly, found);
+}
+
+// Every item of that name under the window's content (popups included).
+inline QList<QQuickItem *> all(QQuickWindow *window, const QString &name, bool visibleOnly = true)
+{
+    QList<QQuickItem *> found;
+    if (window)
+        collect(window->contentItem(), name, visibleOnly, found);
+    return found;
+}
+
+// The first shown item of that name, or null.
+inline QQuickItem *find(QQuickWindow *window, const QString &name)
+{
+    const QList<QQuickItem *> found = all(window, name);
+    return found.isEmpty() ? nullptr : found.constFirst();
+}
+
+// The shown item of that name when there is exactly one, or null.
+inline QQuickItem *single(QQuickWindow *window, const QString &name)
+{
+    const QList<QQuickItem *> found = all(window, name);
+    return found.size() == 1 ? found.constFirst() : nullptr;
+}
+
+inline void click(QQuickItem *item)
+{
+    QVERIFY(item && item->window());
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(item->window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+}
+
+} // namespace quickitems
