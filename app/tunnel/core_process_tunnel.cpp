@@ -18,6 +18,11 @@
 #include <QCoroAbstractSocket>
 #include <QCoroTimer>
 
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/prctl.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -149,6 +154,11 @@ QCoro::Task<void> CoreProcessTunnel::startVless(TunnelStartOptions options)
             m_coreOutput = m_coreOutput.right(kKeptCoreOutput);
     });
     connect(process, &QProcess::finished, this, [this, process] { onCoreFinished(process); });
+#ifdef Q_OS_LINUX
+    // A client that is killed or crashes takes its core with it instead of leaving an open
+    // proxy behind.
+    process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+#endif
     process->start(m_core->program, m_core->arguments());
     if (!co_await qCoro(process).waitForStarted(m_limits.startTimeout)) {
         const QString why = process->errorString();

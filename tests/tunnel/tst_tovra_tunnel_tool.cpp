@@ -1,11 +1,14 @@
 #include "vless_server.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <csignal>
 
 namespace {
 
@@ -41,6 +44,7 @@ private Q_SLOTS:
     void badLinkExitsWithReason_data();
     void badLinkExitsWithReason();
     void probePrintsDelay();
+    void killedToolTakesItsCoreAlong();
 };
 
 void TestTovraTunnelTool::convertPrintsConfiguration()
@@ -89,6 +93,36 @@ void TestTovraTunnelTool::probePrintsDelay()
     QVERIFY2(QRegularExpression(QStringLiteral("^Delay: \\d+ ms\\n$")).match(run.out).hasMatch(), qPrintable(run.out));
     QCOMPARE(server.probeCount(), 1);
     QVERIFY(!run.err.contains(server.userIds().first()));
+}
+
+// The core must not outlive a client that is killed outright (no chance to stop it): it would
+// stay behind as an open proxy.
+void TestTovraTunnelTool::killedToolTakesItsCoreAlong()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("the parent-death signal is Linux's");
+#else
+    VlessServerFixture server;
+    if (VlessServerFixture::v2rayProgram().isEmpty())
+        QSKIP("v2ray is not installed");
+    QVERIFY2(server.start(), qPrintable(server.errorString()));
+    QProcess tool;
+    tool.start(qEnvironmentVariable("TOVRA_TUNNEL_TOOL"), {QStringLiteral("run"), server.shareLink()});
+    QVERIFY(tool.waitForStarted());
+    QByteArray log;
+    QTRY_VERIFY_WITH_TIMEOUT((log += tool.readAllStandardError()).contains("Press Ctrl+C"), 15000);
+
+    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(tool.processId()));
+    QVERIFY(children.open(QIODevice::ReadOnly));
+    const QList<QByteArray> pids = children.readAll().trimmed().split(' ');
+    QCOMPARE(pids.size(), 1);
+    const QString core = QStringLiteral("/proc/") + QString::fromLatin1(pids.first());
+    QVERIFY(QFile::exists(core));
+
+    ::kill(pid_t(tool.processId()), SIGKILL);
+    QVERIFY(tool.waitForFinished());
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(core), 5000);
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestTovraTunnelTool)
