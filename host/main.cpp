@@ -6,6 +6,7 @@
 #include "update_directory_channel.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickWindow>
@@ -18,6 +19,10 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TovraVPN"));
     QApplication::setOrganizationName(QStringLiteral("Tovra"));
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256, 512})
+        icon.addFile(QStringLiteral(":/assets/icon/png/tovra-app-icon-%1.png").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(icon);
 
     HostPlatform platform;
     if (const std::optional<int> exitCode = platform.claimInstance())
