@@ -3,6 +3,7 @@
 #include "tunnel/byte_counting_relay.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -16,6 +17,7 @@
 #include <QCoroNetworkReply>
 #include <QCoroProcess>
 #include <QCoroAbstractSocket>
+#include <QCoroSignal>
 #include <QCoroTimer>
 
 #ifdef Q_OS_LINUX
@@ -206,10 +208,20 @@ QCoro::Task<bool> CoreProcessTunnel::waitForInbound(QPointer<QProcess> process, 
         // Released with deleteLater: the coroutine resumes inside the socket's own signals.
         const QScopedPointer<QTcpSocket, QScopedPointerDeleteLater> socket(new QTcpSocket);
         socket->connectToHost(QHostAddress::LocalHost, port);
-        if (co_await qCoro(socket.data()).waitForConnected(std::chrono::milliseconds(200)))
+        // A refused attempt ends at once; waiting for `connected` alone would sit out the whole
+        // attempt while the core is still starting.
+        QElapsedTimer attempt;
+        attempt.start();
+        constexpr qint64 kAttemptMs = 200;
+        while (socket->state() != QAbstractSocket::ConnectedState
+               && socket->state() != QAbstractSocket::UnconnectedState && attempt.elapsed() < kAttemptMs) {
+            const auto left = std::chrono::milliseconds(kAttemptMs - attempt.elapsed());
+            co_await qCoro(socket.data(), &QAbstractSocket::stateChanged, left);
+        }
+        if (socket->state() == QAbstractSocket::ConnectedState)
             co_return process && process == m_process;
         socket->abort();
-        co_await QCoro::sleepFor(std::chrono::milliseconds(50));
+        co_await QCoro::sleepFor(std::chrono::milliseconds(10));
     }
     co_return false;
 }

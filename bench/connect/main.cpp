@@ -87,6 +87,9 @@ std::optional<double> floorRun(const TunnelCore &core, const QString &link, cons
         return std::nullopt;
     process.write(config);
     process.closeWriteChannel();
+    // The wait below does not run the event loop, which would hand the configuration on.
+    if (!process.waitForBytesWritten(5000))
+        return std::nullopt;
     std::optional<double> result;
     while (clock.elapsed() < 10'000 && !result) {
         QTcpSocket socket;
