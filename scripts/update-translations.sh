@@ -32,7 +32,8 @@ for ts in "${catalogues[@]}"; do
         cp "$ts" "$target"
     fi
     ((${#sources[@]})) || continue
-    "$lupdate" -silent -locations none -no-obsolete -target-language mn "${sources[@]}" -ts "$target" >/dev/null
+    "$lupdate" -silent -locations none -no-obsolete -target-language mn -I "$top/app" -I "$top/app/services" -I "$top/app/models" \
+        "${sources[@]}" -ts "$target" >/dev/null
     if $check; then
         problems="$(grep -c -E 'type="unfinished"|<translation></translation>|<translation/>' "$target" || true)"
         if [ "$problems" != "0" ]; then
