@@ -15,6 +15,8 @@ Rectangle {
     property bool _alive: true
     // The connection fields whose change calls for a reaction, as last seen (not a binding).
     property var _lastVpn: null
+    readonly property ServerPicker serverPicker: ServerPicker {}
+    readonly property VpnNotices notices: VpnNotices {}
 
     function selectTab(tab) {
         if (!_alive)
@@ -35,7 +37,7 @@ Rectangle {
             return
         pickerOpen = true
         const bottom = menu.height > 0 ? menu.mapToItem(null, 0, menu.height).y + 12 : 104
-        ServerPicker.showDesktopServerPicker(shell, bottom).then(function (server) {
+        serverPicker.showDesktopServerPicker(shell, bottom).then(function (server) {
             pickerOpen = false
             if (!_alive || !server || server.unavailable || server.isPlaceholder)
                 return
@@ -75,14 +77,14 @@ Rectangle {
             return
         // On the home tab the home page shows these itself.
         if (currentTab !== "home")
-            VpnNotices.handleDesktopVpnState(shell, now)
+            notices.handleDesktopVpnState(shell, now)
         if (now.message !== "" || now.needsPlan || now.deviceLimitReached)
             tray.showWindow()
     }
 
     Component {
         id: homePage
-        DesktopHome { objectName: "homePage"; openServers: shell.openServers }
+        DesktopHome { objectName: "homePage"; openServers: shell.openServers; notices: shell.notices }
     }
     Component {
         id: placeholderPage

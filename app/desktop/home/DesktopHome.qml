@@ -6,6 +6,8 @@ import Tovra
 Item {
     id: home
     property var openServers: function () {}
+    // The shell's notices (one per window).
+    required property VpnNotices notices
     // What the last connection state asked for, as last seen (not a binding).
     property var _last: null
 
@@ -19,7 +21,7 @@ Item {
         if (App.vpn.status !== 0) {
             App.vpn.requestToggle()
         } else if (App.entitlement.isBlockedFromVpn) {
-            ExpirySheets.showAccessBlockedSheet(home, App.entitlement.expiryDateText)
+            notices.sheets.showAccessBlockedSheet(home, App.entitlement.expiryDateText)
         } else if (!App.vpn.hasSelection) {
             openServers()
         } else {
@@ -35,7 +37,7 @@ Item {
             home._last = now
             if (now.message !== before.message || now.needsPlan !== before.needsPlan
                     || now.deviceLimitReached !== before.deviceLimitReached)
-                VpnNotices.handleDesktopVpnState(home, now)
+                notices.handleDesktopVpnState(home, now)
         }
     }
 

@@ -1,11 +1,12 @@
-pragma Singleton
 import QtQuick
 import Tovra
 
 // Shows what a connection state asks the user to see: its error once as a floating notice, the
-// plan-expired sheet on needsPlan, the device-limit sheet on deviceLimitReached.
+// plan-expired sheet on needsPlan, the device-limit sheet on deviceLimitReached. The shell keeps
+// one, so a window never shows two notices.
 QtObject {
     id: notices
+    readonly property ExpirySheets sheets: ExpirySheets {}
     readonly property Component _notice: Qt.createComponent("FloatingNotice.qml")
     property Item _shown: null
 
@@ -20,8 +21,8 @@ QtObject {
         if (state.message)
             showNotice(anchor, state.message)
         if (state.needsPlan)
-            ExpirySheets.showAccessBlockedSheet(anchor, App.entitlement.expiryDateText)
+            sheets.showAccessBlockedSheet(anchor, App.entitlement.expiryDateText)
         if (state.deviceLimitReached)
-            ExpirySheets.showDeviceLimitSheet(anchor)
+            sheets.showDeviceLimitSheet(anchor)
     }
 }

@@ -1,9 +1,7 @@
-pragma Singleton
 import QtQuick
-import Tovra
 
 // The server picker: a floating panel under the top menu. It returns the chosen server and does
-// not change the selection itself.
+// not change the selection itself. The shell keeps one.
 QtObject {
     readonly property Component _layer: Qt.createComponent("PickerLayer.qml")
 

@@ -1,5 +1,4 @@
 # The server picker, its panel and rows, the flag badge and the flag artwork.
-set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/ServerPicker.qml PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
 qt_target_qml_sources(tovra_app QML_FILES
     desktop/servers/DesktopServers.qml
     desktop/servers/LocationRow.qml
