@@ -38,8 +38,8 @@ Item {
             fillGradient: LinearGradient {
                 x1: 0; y1: 0
                 x2: panel.width; y2: panel.height
-                GradientStop { position: 0; color: "#F0203452" }
-                GradientStop { position: 1; color: "#F50B152D" }
+                GradientStop { position: 0; color: "#8A304C74" }
+                GradientStop { position: 1; color: "#9A0B152D" }
             }
             readonly property real r: 26
             startX: r; startY: 0.5

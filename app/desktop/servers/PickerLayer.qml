@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Qt5Compat.GraphicalEffects
 import Tovra
 
 // The modal layer that holds the server panel, placed under the top menu and dismissed by a
@@ -7,6 +8,8 @@ import Tovra
 Popup {
     id: layer
     property real anchorTop: 104
+    // What the panel shows blurred behind its glass (the page it opened over).
+    property Item backdrop: null
     property var result: undefined
     signal finished(var server)
 
@@ -40,7 +43,44 @@ Popup {
         NumberAnimation { property: "y"; from: layer._top - layer.height * 0.035; to: layer._top; duration: 360; easing.type: Easing.BezierSpline; easing.bezierCurve: [0.22, 1.0, 0.36, 1.0, 1, 1] }
     }
 
-    background: null
+    // The page behind the panel, blurred and clipped to the panel's corners; the panel's own
+    // translucent fill lies over it.
+    background: Item {
+        id: glass
+        ShaderEffectSource {
+            id: behind
+            anchors.fill: parent
+            visible: false
+            sourceItem: layer.backdrop
+            // The panel's place in the page (the layer's x and y are window coordinates, so the
+            // rectangle follows the slide-in).
+            sourceRect: {
+                if (!layer.backdrop)
+                    return Qt.rect(0, 0, 0, 0)
+                const origin = layer.backdrop.mapFromItem(null, layer.x, layer.y)
+                return Qt.rect(origin.x, origin.y, layer.width, layer.height)
+            }
+        }
+        FastBlur {
+            id: blurred
+            anchors.fill: parent
+            visible: false
+            source: behind
+            radius: 64
+        }
+        Rectangle {
+            id: corners
+            anchors.fill: parent
+            radius: 26
+            visible: false
+        }
+        OpacityMask {
+            anchors.fill: parent
+            visible: layer.backdrop !== null
+            source: blurred
+            maskSource: corners
+        }
+    }
     contentItem: DesktopServers {
         id: panel
         onChosen: function (server) { layer.choose(server) }

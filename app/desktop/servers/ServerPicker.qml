@@ -8,7 +8,7 @@ QtObject {
     // Resolves with the chosen VpnServer, or undefined when dismissed.
     function showDesktopServerPicker(anchor, anchorTop) {
         return new Promise(function (resolve) {
-            const layer = _layer.createObject(anchor.Window.contentItem || anchor, { anchorTop: anchorTop })
+            const layer = _layer.createObject(anchor.Window.contentItem || anchor, { anchorTop: anchorTop, backdrop: anchor })
             if (!layer) {
                 console.warn("ServerPicker: cannot open", _layer.errorString())
                 resolve(undefined)
