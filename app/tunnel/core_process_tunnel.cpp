@@ -16,7 +16,6 @@
 
 #include <QCoroNetworkReply>
 #include <QCoroProcess>
-#include <QCoroAbstractSocket>
 #include <QCoroSignal>
 #include <QCoroTimer>
 

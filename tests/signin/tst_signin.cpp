@@ -114,9 +114,8 @@ void TestSignIn::type(const QString &field, const QString &text)
 void TestSignIn::click(const QString &name)
 {
     QQuickItem *item = find(name);
-    QVERIFY2(item && item->isVisible(), qPrintable(name));
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
+    QVERIFY2(item, qPrintable(name));
+    quickitems::click(item);
 }
 
 // Only the link's own words ("Sign up"), at the end of its line, take the press.

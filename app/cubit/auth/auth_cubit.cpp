@@ -298,13 +298,7 @@ QCoro::Task<> AuthCubit::forceLogout(QString reason)
     co_await _clearStorage(generation, true);
     if (!_current(generation))
         co_return;
-    AuthState next;
-    next.status = AuthStatus::unauthenticated;
-    next.deviceId = state().deviceId;
-    next.email = state().email;
-    next.forcedLogoutReason = reason;
-    next.onboardingSeen = state().onboardingSeen;
-    emit(next);
+    emit(state().signedOut(true, reason));
 }
 
 void AuthCubit::signOut()
@@ -330,11 +324,7 @@ QCoro::Task<> AuthCubit::_signOut()
     co_await _clearStorage(generation, false);
     if (!_current(generation))
         co_return;
-    AuthState next;
-    next.status = AuthStatus::unauthenticated;
-    next.deviceId = state().deviceId;
-    next.onboardingSeen = state().onboardingSeen;
-    emit(next);
+    emit(state().signedOut(false));
 }
 
 QCoro::Task<std::optional<QString>> AuthCubit::deleteAccount(QString password)
@@ -359,14 +349,8 @@ QCoro::Task<std::optional<QString>> AuthCubit::deleteAccount(QString password)
         co_await m_push.clearLocalToken();
         m_client.clearToken();
         co_await _clearStorage(ended, false);
-        if (_current(ended)) {
-            AuthState next;
-            next.status = AuthStatus::unauthenticated;
-            next.deviceId = state().deviceId;
-            next.forcedLogoutReason = tr("Your account has been deleted.");
-            next.onboardingSeen = state().onboardingSeen;
-            emit(next);
-        }
+        if (_current(ended))
+            emit(state().signedOut(false, tr("Your account has been deleted.")));
     }
     co_return std::nullopt;
 }

@@ -66,4 +66,18 @@ struct AuthState
         next.onboardingSeen = c.onboardingSeen.value_or(onboardingSeen);
         return next;
     }
+
+    // The state after the session ends: the device id and the onboarding flag stay, the e-mail
+    // only when kept for the next sign-in.
+    AuthState signedOut(bool keepEmail, std::optional<QString> reason = std::nullopt) const
+    {
+        AuthState next;
+        next.status = AuthStatus::unauthenticated;
+        next.deviceId = deviceId;
+        if (keepEmail)
+            next.email = email;
+        next.forcedLogoutReason = std::move(reason);
+        next.onboardingSeen = onboardingSeen;
+        return next;
+    }
 };

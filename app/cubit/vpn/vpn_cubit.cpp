@@ -152,7 +152,6 @@ QCoro::Task<> VpnCubit::_connect()
                                    .error = tr("No servers available to connect.")}));
             co_return;
         }
-        // Named: gcc 12 mishandles temporaries inside a co_await expression.
         std::function<QCoro::Task<>()> start = [this, g, chosen = *entry] { return _startTunnel(g, chosen); };
         co_await _native<void>(std::move(start));
     } catch (const ApiException &error) {

@@ -99,6 +99,8 @@ private:
     QCoro::Task<> _verifyTunnel(int generation);
     QCoro::Task<int> _probeDelay();
     // Runs one plugin operation in its turn; its result or failure goes to the caller only.
+    // Callers name the operation before awaiting: gcc 12 destroys a lambda temporary inside a
+    // co_await expression twice.
     template <typename T>
     QCoro::Task<T> _native(std::function<QCoro::Task<T>()> operation);
 
