@@ -1,6 +1,6 @@
 #include "host_window.h"
 
-#include "core/window_controller.h"
+#include "root/window_controller.h"
 
 #include <QQuickWindow>
 

@@ -1,6 +1,6 @@
 #include "core/method_channel.h"
-#include "core/tovra_vpn_app.h"
-#include "core/window_controller.h"
+#include "root/tovra_vpn_app.h"
+#include "root/window_controller.h"
 #include "host_platform.h"
 #include "host_window.h"
 #include "update_directory_channel.h"
@@ -35,7 +35,7 @@ int main(int argc, char *argv[])
     QQmlApplicationEngine engine;
     engine.rootContext()->setContextProperty(QStringLiteral("entryArguments"), platform.entryArguments());
     root.attachEngine(&engine);
-    engine.load(QUrl(QStringLiteral("qrc:/Tovra/core/qml/Main.qml")));
+    engine.load(QUrl(QStringLiteral("qrc:/Tovra/root/Main.qml")));
     auto *window = engine.rootObjects().isEmpty()
         ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
     if (!window)

@@ -1,6 +1,6 @@
-#include "core/auth_gate.h"
-#include "core/tovra_vpn_app.h"
-#include "core/window_controller.h"
+#include "root/auth_gate.h"
+#include "root/tovra_vpn_app.h"
+#include "root/window_controller.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -123,7 +123,7 @@ private Q_SLOTS:
         TovraVpnApp root(dir.filePath(QStringLiteral("preferences.ini")));
         QQmlApplicationEngine engine;
         root.attachEngine(&engine);
-        engine.load(QUrl(QStringLiteral("qrc:/Tovra/core/qml/Main.qml")));
+        engine.load(QUrl(QStringLiteral("qrc:/Tovra/root/Main.qml")));
         QCOMPARE(engine.rootObjects().size(), 1);
         auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
         QVERIFY(window);

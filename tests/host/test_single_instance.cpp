@@ -1,6 +1,6 @@
 // One client per login session on Linux: the real program started against a first instance in
 // this process, and twice on its own.
-#include "core/window_controller.h"
+#include "root/window_controller.h"
 #include "host_window.h"
 #include "posix/session_instance.h"
 

@@ -1,6 +1,6 @@
 // Renders a QML scene of the onboarding area in a real window and lets the scene save pictures of
 // itself, for a person to look at (not a test). Usage: onboarding_shots <scene.qml> <out-dir>
-#include "core/tovra_vpn_app.h"
+#include "root/tovra_vpn_app.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 // The onboarding as a new user meets it: the real window, router and preferences file.
-#include "core/auth_gate.h"
+#include "root/auth_gate.h"
 #include "core/preferences_store.h"
-#include "core/tovra_vpn_app.h"
-#include "core/window_controller.h"
+#include "root/tovra_vpn_app.h"
+#include "root/window_controller.h"
 #include "quick_items.h"
 
 #include <QQmlApplicationEngine>
@@ -29,7 +29,7 @@ public:
         root = std::make_unique<TovraVpnApp>(PreferencesStore::defaultFilePath());
         engine = std::make_unique<QQmlApplicationEngine>();
         root->attachEngine(engine.get());
-        engine->load(QUrl(QStringLiteral("qrc:/Tovra/core/qml/Main.qml")));
+        engine->load(QUrl(QStringLiteral("qrc:/Tovra/root/Main.qml")));
         if (engine->rootObjects().isEmpty())
             return;
         window = qobject_cast<QQuickWindow *>(engine->rootObjects().constFirst());

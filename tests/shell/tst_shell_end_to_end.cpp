@@ -5,7 +5,7 @@
 // With TOVRA_SHOTS_DIR set, it saves screenshots of each step in both languages.
 
 #include "core/preferences_store.h"
-#include "core/tovra_vpn_app.h"
+#include "root/tovra_vpn_app.h"
 #include "desktop/tray/desktop_tray.h"
 #include "dev_service.h"
 #include "quick_items.h"
@@ -103,7 +103,7 @@ private Q_SLOTS:
         m_app = std::make_unique<TovraVpnApp>(preferences, std::move(tunnel));
         m_engine = std::make_unique<QQmlApplicationEngine>();
         m_app->attachEngine(m_engine.get());
-        m_engine->load(QUrl(u"qrc:/Tovra/core/qml/Main.qml"_s));
+        m_engine->load(QUrl(u"qrc:/Tovra/root/Main.qml"_s));
         QVERIFY(!m_engine->rootObjects().isEmpty());
         m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
         m_window->resize(1280, 820);

@@ -3,7 +3,7 @@
 
 #include "../signin/qml_harness.h"
 #include "core/preferences_store.h"
-#include "core/tovra_vpn_app.h"
+#include "root/tovra_vpn_app.h"
 #include "dev_service.h"
 #include "quick_items.h"
 #include "scripted_tunnel_plugin.h"
@@ -71,7 +71,7 @@ private Q_SLOTS:
         m_root = std::make_unique<TovraVpnApp>(preferences, std::make_unique<ScriptedTunnelPlugin>());
         m_engine = std::make_unique<QQmlApplicationEngine>();
         m_root->attachEngine(m_engine.get());
-        m_engine->load(QUrl(u"qrc:/Tovra/core/qml/Main.qml"_s));
+        m_engine->load(QUrl(u"qrc:/Tovra/root/Main.qml"_s));
         QVERIFY(!m_engine->rootObjects().isEmpty());
         m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
         QVERIFY(m_window);

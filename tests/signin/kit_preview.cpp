@@ -2,7 +2,7 @@
 // place (App, its containers, the theme), for looking at pages under a real display:
 //   kit_preview <page.qml | qrc:/...> [width height] [mn|en] [screenshot.png]
 // With a screenshot path it grabs the window once the page has settled and quits.
-#include "core/tovra_vpn_app.h"
+#include "root/tovra_vpn_app.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,7 +2,7 @@
 // screen and presses the button; the shell replaces the screen, or the screen shows what the
 // service answered.
 #include "core/preferences_store.h"
-#include "core/tovra_vpn_app.h"
+#include "root/tovra_vpn_app.h"
 #include "dev_service.h"
 #include "quick_items.h"
 
@@ -82,7 +82,7 @@ void TestSignIn::init()
     m_root = std::make_unique<TovraVpnApp>(preferences);
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_root->attachEngine(m_engine.get());
-    m_engine->load(QUrl(QStringLiteral("qrc:/Tovra/core/qml/Main.qml")));
+    m_engine->load(QUrl(QStringLiteral("qrc:/Tovra/root/Main.qml")));
     QVERIFY(!m_engine->rootObjects().isEmpty());
     m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
     QVERIFY(m_window);

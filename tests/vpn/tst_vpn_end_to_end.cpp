@@ -2,7 +2,7 @@
 // hands out a profile that points at a real VLESS server (v2ray on loopback), the core-process
 // tunnel carries the probe to a local 204 endpoint.
 
-#include "core/tovra_vpn_app.h"
+#include "root/tovra_vpn_app.h"
 #include "dev_service.h"
 #include "tunnel/core_process_tunnel.h"
 #include "vless_server.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/preferences_store.h"
-#include "core/auth_gate.h"
+#include "root/auth_gate.h"
 #include "core/registry.h"
 #include "cubit/auth/auth_cubit.h"
 #include "cubit/entitlement/entitlement_cubit.h"

@@ -1,4 +1,4 @@
-#include "core/window_controller.h"
+#include "root/window_controller.h"
 
 #include <QGuiApplication>
 #include <QQuickWindow>

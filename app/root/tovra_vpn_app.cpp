@@ -1,6 +1,6 @@
-#include "core/tovra_vpn_app.h"
+#include "root/tovra_vpn_app.h"
 
-#include "core/auth_gate.h"
+#include "root/auth_gate.h"
 #include "cubit/auth/auth_cubit.h"
 #include "cubit/locale/locale_cubit.h"
 #include "services/api_client.h"

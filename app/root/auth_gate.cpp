@@ -1,4 +1,4 @@
-#include "core/auth_gate.h"
+#include "root/auth_gate.h"
 
 AuthGate::AuthGate(Cubit<AuthState> &auth, QObject *parent)
     : QObject(parent), m_auth(auth), m_route(routeFor(auth.state()))
