@@ -46,7 +46,7 @@ done
 
 # A text outside every catalogue's area would never be translated.
 if $check; then
-    mapfile -t uncovered < <(grep -rlE '\bqsTr\(|\btr\(|QT_TR_NOOP|translate\(' "$top/app" --include='*.cpp' --include='*.h' --include='*.qml' | sort)
+    mapfile -t uncovered < <(grep -rlE '\bqsTr\(|\btr\(|QT_TR_NOOP|\btranslate\(' "$top/app" --include='*.cpp' --include='*.h' --include='*.qml' | sort)
     for file in "${uncovered[@]}"; do
         dir="$(dirname "$file")"
         covered=false
