@@ -23,16 +23,19 @@ public:
 
     void install(DevRouter &router);
 
-private:
     struct Caller
     {
         DevSession *session = nullptr;
         DevAccount *account = nullptr;
     };
+    // The caller of a request with a valid access token, or the 401 to answer instead.
+    static std::optional<DevResponse> authenticate(AccountStore &store, const DevRequest &request,
+                                                   Caller *caller);
+
+private:
     using SignedInHandler = DevResponse (ApiRoutes::*)(const DevRequest &, const Caller &);
     // The handler runs only for a request with a valid access token; others get the 401.
     DevHandler signedIn(SignedInHandler handler);
-    std::optional<DevResponse> authenticate(const DevRequest &request, Caller *caller);
     DevResponse tokenAnswer(int status, const DevAccount &account, const QString &deviceId,
                             const IssuedTokens &tokens) const;
 
