@@ -1,5 +1,7 @@
 #include "api_routes.h"
 
+#include "state_file.h"
+
 #include <QJsonArray>
 #include <QRegularExpression>
 #include <QSet>
@@ -92,14 +94,9 @@ void ApiRoutes::install(DevRouter &router)
     router.add("GET", QStringLiteral("/api/v1/vpn/config"), signedIn(&ApiRoutes::vpnConfig));
 }
 
-DevHandler ApiRoutes::signedIn(SignedInHandler handler)
+DevHandler ApiRoutes::signedIn(DevResponse (ApiRoutes::*handler)(const DevRequest &, const Caller &))
 {
-    return [this, handler](const DevRequest &request) {
-        Caller caller;
-        if (std::optional<DevResponse> refused = authenticate(m_store, request, &caller))
-            return *refused;
-        return (this->*handler)(request, caller);
-    };
+    return signedInRoute(m_store, this, handler);
 }
 
 std::optional<DevResponse> ApiRoutes::authenticate(AccountStore &store, const DevRequest &request,

@@ -33,9 +33,7 @@ public:
                                                    Caller *caller);
 
 private:
-    using SignedInHandler = DevResponse (ApiRoutes::*)(const DevRequest &, const Caller &);
-    // The handler runs only for a request with a valid access token; others get the 401.
-    DevHandler signedIn(SignedInHandler handler);
+    DevHandler signedIn(DevResponse (ApiRoutes::*handler)(const DevRequest &, const Caller &));
     DevResponse tokenAnswer(int status, const DevAccount &account, const QString &deviceId,
                             const IssuedTokens &tokens) const;
 
@@ -58,6 +56,19 @@ private:
     Tunnel m_tunnel;
     std::function<void(const QString &)> m_log;
 };
+
+// A handler of `routes` that runs only for a request with a valid access token; others get the 401.
+template <typename Routes>
+DevHandler signedInRoute(AccountStore &store, Routes *routes,
+                         DevResponse (Routes::*handler)(const DevRequest &, const ApiRoutes::Caller &))
+{
+    return [&store, routes, handler](const DevRequest &request) {
+        ApiRoutes::Caller caller;
+        if (std::optional<DevResponse> refused = ApiRoutes::authenticate(store, request, &caller))
+            return *refused;
+        return (routes->*handler)(request, caller);
+    };
+}
 
 // The entitlement object of an account at the given moment.
 QJsonObject entitlementJson(const DevAccount &account, const QDateTime &now);

@@ -1,5 +1,7 @@
 #include "purchase_quote.h"
 
+#include "state_file.h"
+
 #include <algorithm>
 #include <cmath>
 

@@ -2,20 +2,15 @@
 
 #include "purchase_quote.h"
 #include "qpay_invoice.h"
+#include "state_file.h"
 
 #include <QRegularExpression>
-#include <QUuid>
 
 #include <cmath>
 
 namespace {
 
 constexpr qint64 largestTopupMnt = 10'000'000;
-
-QString newId()
-{
-    return QUuid::createUuid().toString(QUuid::WithoutBraces);
-}
 
 // Where the caller reached this service, for the addresses the answers carry (the bank logos).
 // Only a plain host and port are taken from the request; anything else falls back to loopback.
@@ -48,16 +43,6 @@ void PurchaseRoutes::install(DevRouter &api, DevRouter &admin)
 
     admin.add("POST", QStringLiteral("/__admin/payments/{id}/paid"), bind(&PurchaseRoutes::markPaid));
     admin.add("GET", QStringLiteral("/__admin/payments"), bind(&PurchaseRoutes::listPayments));
-}
-
-DevHandler PurchaseRoutes::signedIn(SignedInHandler handler)
-{
-    return [this, handler](const DevRequest &request) {
-        Caller caller;
-        if (std::optional<DevResponse> refused = ApiRoutes::authenticate(m_store.accounts(), request, &caller))
-            return *refused;
-        return (this->*handler)(request, caller);
-    };
 }
 
 DevResponse PurchaseRoutes::plans(const DevRequest &request)

@@ -16,8 +16,10 @@ public:
 
 private:
     using Caller = ApiRoutes::Caller;
-    using SignedInHandler = DevResponse (PurchaseRoutes::*)(const DevRequest &, const Caller &);
-    DevHandler signedIn(SignedInHandler handler);
+    DevHandler signedIn(DevResponse (PurchaseRoutes::*handler)(const DevRequest &, const Caller &))
+    {
+        return signedInRoute(m_store.accounts(), this, handler);
+    }
 
     DevResponse plans(const DevRequest &request);
     DevResponse pricing(const DevRequest &request);

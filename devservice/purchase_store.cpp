@@ -1,33 +1,17 @@
 #include "purchase_store.h"
 
+#include "state_file.h"
+
 #include <QFile>
-#include <QJsonDocument>
 #include <QLocale>
-#include <QSaveFile>
-#include <QUuid>
 
 #include <cmath>
 
 namespace {
 
-QString newId()
-{
-    return QUuid::createUuid().toString(QUuid::WithoutBraces);
-}
-
 QString text(const QJsonObject &json, const char *key)
 {
     return json.value(QLatin1String(key)).toString();
-}
-
-QDateTime readTime(const QJsonValue &value)
-{
-    return value.isString() ? QDateTime::fromString(value.toString(), Qt::ISODateWithMs) : QDateTime();
-}
-
-QJsonValue timeValue(const QDateTime &time)
-{
-    return time.isValid() ? QJsonValue(isoText(time)) : QJsonValue(QJsonValue::Null);
 }
 
 qint64 centsOf(const QJsonObject &json, const char *key)
@@ -106,12 +90,10 @@ QJsonObject DevPayment::toApiJson() const
 
 bool PurchaseStore::open(const QString &dataDir, const QString &seedPath, QString *error)
 {
-    QFile seedFile(seedPath);
-    if (!seedFile.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("cannot read the purchase seed %1").arg(seedPath);
+    const std::optional<QJsonObject> read = readStateFile(seedPath, error);
+    if (!read)
         return false;
-    }
-    const QJsonObject seed = QJsonDocument::fromJson(seedFile.readAll()).object();
+    const QJsonObject &seed = *read;
     m_plans = seed.value(QLatin1String("plans")).toArray();
     m_exchangeRateJson = seed.value(QLatin1String("exchange_rate")).toObject();
     m_exchangeRate = m_exchangeRateJson.value(QLatin1String("rate")).toDouble();
@@ -179,18 +161,10 @@ bool PurchaseStore::loadSeedWallets(const QJsonArray &wallets, QString *error)
 
 bool PurchaseStore::loadState(const QString &path, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("cannot read %1").arg(path);
+    const std::optional<QJsonObject> read = readStateFile(path, error);
+    if (!read)
         return false;
-    }
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
-    if (!document.isObject()) {
-        *error = QStringLiteral("%1 is damaged: %2").arg(path, parseError.errorString());
-        return false;
-    }
-    const QJsonObject state = document.object();
+    const QJsonObject &state = *read;
     for (const QJsonValue &value : state.value(QLatin1String("wallet")).toArray()) {
         const QJsonObject json = value.toObject();
         m_wallet.push_back(DevWalletEntry{text(json, "id"), text(json, "user_id"), text(json, "type"),
@@ -248,17 +222,8 @@ void PurchaseStore::save()
                                     {QStringLiteral("created_at"), timeValue(payment.createdAt)},
                                     {QStringLiteral("paid_at"), timeValue(payment.paidAt)}});
     }
-    QSaveFile file(m_statePath);
-    if (!file.open(QIODevice::WriteOnly)) {
-        qWarning("cannot write %s", qPrintable(m_statePath));
-        return;
-    }
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(QJsonDocument(QJsonObject{{QStringLiteral("wallet"), wallet},
-                                         {QStringLiteral("payments"), payments}})
-                   .toJson());
-    if (!file.commit())
-        qWarning("cannot write %s", qPrintable(m_statePath));
+    writeStateFile(m_statePath, QJsonObject{{QStringLiteral("wallet"), wallet},
+                                            {QStringLiteral("payments"), payments}});
 }
 
 const DevCycle *PurchaseStore::cycle(const QString &name) const

@@ -21,14 +21,20 @@ QList<QJsonObject> ApiService::items(const QJsonObject &json)
     return result;
 }
 
+QCoro::Task<QList<QJsonObject>> ApiService::firstPage(QString path, QUrlQuery query, int limit)
+{
+    query.addQueryItem(QStringLiteral("limit"), QString::number(limit));
+    query.addQueryItem(QStringLiteral("offset"), QStringLiteral("0"));
+    const QJsonObject json = co_await get(path, query);
+    co_return items(json);
+}
+
 QCoro::Task<QList<ServerModel>> ApiService::listServers()
 {
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("limit"), QStringLiteral("50"));
-    query.addQueryItem(QStringLiteral("offset"), QStringLiteral("0"));
-    const QJsonObject json = co_await get(QStringLiteral("/api/v1/servers"), query);
+    const QUrlQuery query;
+    const QList<QJsonObject> entries = co_await firstPage(QStringLiteral("/api/v1/servers"), query, 50);
     QList<ServerModel> servers;
-    for (const QJsonObject &entry : items(json))
+    for (const QJsonObject &entry : entries)
         servers.append(ServerModel::fromJson(entry));
     co_return servers;
 }
@@ -50,11 +56,9 @@ QCoro::Task<QList<PlanModel>> ApiService::listPlans(std::optional<QString> type)
     QUrlQuery query;
     if (type)
         query.addQueryItem(QStringLiteral("type"), *type);
-    query.addQueryItem(QStringLiteral("limit"), QStringLiteral("50"));
-    query.addQueryItem(QStringLiteral("offset"), QStringLiteral("0"));
-    const QJsonObject json = co_await get(QStringLiteral("/api/v1/plans"), query);
+    const QList<QJsonObject> entries = co_await firstPage(QStringLiteral("/api/v1/plans"), query, 50);
     QList<PlanModel> plans;
-    for (const QJsonObject &entry : items(json))
+    for (const QJsonObject &entry : entries)
         plans.append(PlanModel::fromJson(entry));
     co_return plans;
 }

@@ -61,5 +61,8 @@ protected:
     virtual QCoro::Task<QJsonObject> post(QString path, JsonBody body);
 
 private:
+    // The list rule applied to the first page (offset 0) of at most `limit` entries.
+    QCoro::Task<QList<QJsonObject>> firstPage(QString path, QUrlQuery query, int limit);
+
     ApiClient &m_client;
 };
