@@ -1,11 +1,11 @@
 #include "account_store.h"
 
+#include "state_file.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QJsonDocument>
 #include <QRandomGenerator>
-#include <QSaveFile>
-#include <QUuid>
 
 #include <sodium.h>
 
@@ -25,33 +25,12 @@ QString randomToken()
         bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
-QString newId()
-{
-    return QUuid::createUuid().toString(QUuid::WithoutBraces);
-}
-
-QDateTime readTime(const QJsonValue &value)
-{
-    return value.isString() ? QDateTime::fromString(value.toString(), Qt::ISODateWithMs)
-                            : QDateTime();
-}
-
-QJsonValue timeValue(const QDateTime &time)
-{
-    return time.isValid() ? QJsonValue(isoText(time)) : QJsonValue(QJsonValue::Null);
-}
-
 QString normalisedEmail(const QString &email)
 {
     return email.trimmed().toLower();
 }
 
 } // namespace
-
-QString isoText(const QDateTime &time)
-{
-    return time.toUTC().toString(Qt::ISODateWithMs);
-}
 
 QJsonObject DevSession::toApiJson() const
 {
@@ -134,18 +113,10 @@ bool AccountStore::loadSeedAccounts(const QJsonArray &accounts, QString *error)
 
 bool AccountStore::loadState(const QString &path, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("cannot read %1").arg(path);
+    const std::optional<QJsonObject> read = readStateFile(path, error);
+    if (!read)
         return false;
-    }
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
-    if (!document.isObject()) {
-        *error = QStringLiteral("%1 is damaged: %2").arg(path, parseError.errorString());
-        return false;
-    }
-    const QJsonObject state = document.object();
+    const QJsonObject &state = *read;
     for (const QJsonValue &value : state.value(QLatin1String("accounts")).toArray()) {
         const QJsonObject json = value.toObject();
         DevAccount account;
@@ -201,17 +172,8 @@ void AccountStore::save()
         json.insert(QStringLiteral("access_expires_at"), timeValue(session.accessExpiresAt));
         sessions.append(json);
     }
-    QSaveFile file(m_statePath);
-    if (!file.open(QIODevice::WriteOnly)) {
-        qWarning("cannot write %s", qPrintable(m_statePath));
-        return;
-    }
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(QJsonDocument(QJsonObject{{QStringLiteral("accounts"), accounts},
-                                         {QStringLiteral("sessions"), sessions}})
-                   .toJson());
-    if (!file.commit())
-        qWarning("cannot write %s", qPrintable(m_statePath));
+    writeStateFile(m_statePath, QJsonObject{{QStringLiteral("accounts"), accounts},
+                                            {QStringLiteral("sessions"), sessions}});
 }
 
 QString AccountStore::hashPassword(const QString &password) const

@@ -135,5 +135,3 @@ private:
     QList<DevServerEntry> m_servers;
     QHash<QString, ResetCode> m_resetCodes;
 };
-
-QString isoText(const QDateTime &time);

@@ -1,5 +1,7 @@
 #include "api_routes.h"
 
+#include "state_file.h"
+
 #include <QJsonArray>
 #include <QRegularExpression>
 #include <QSet>
@@ -92,23 +94,19 @@ void ApiRoutes::install(DevRouter &router)
     router.add("GET", QStringLiteral("/api/v1/vpn/config"), signedIn(&ApiRoutes::vpnConfig));
 }
 
-DevHandler ApiRoutes::signedIn(SignedInHandler handler)
+DevHandler ApiRoutes::signedIn(DevResponse (ApiRoutes::*handler)(const DevRequest &, const Caller &))
 {
-    return [this, handler](const DevRequest &request) {
-        Caller caller;
-        if (std::optional<DevResponse> refused = authenticate(request, &caller))
-            return *refused;
-        return (this->*handler)(request, caller);
-    };
+    return signedInRoute(m_store, this, handler);
 }
 
-std::optional<DevResponse> ApiRoutes::authenticate(const DevRequest &request, Caller *caller)
+std::optional<DevResponse> ApiRoutes::authenticate(AccountStore &store, const DevRequest &request,
+                                                   Caller *caller)
 {
     const std::optional<QByteArray> token = request.bearerToken();
     if (!token)
         return DevResponse::error(401, QStringLiteral("Please sign in to continue."));
     AccountStore::TokenState state;
-    caller->session = m_store.sessionForAccessToken(*token, &state);
+    caller->session = store.sessionForAccessToken(*token, &state);
     switch (state) {
     case AccountStore::TokenState::valid:
         break;
@@ -120,7 +118,7 @@ std::optional<DevResponse> ApiRoutes::authenticate(const DevRequest &request, Ca
     case AccountStore::TokenState::unknown:
         return DevResponse::error(401, QStringLiteral("Your session has ended. Please sign in again."));
     }
-    caller->account = m_store.accountById(caller->session->userId);
+    caller->account = store.accountById(caller->session->userId);
     if (!caller->account)
         return DevResponse::error(401, QStringLiteral("Your session has ended. Please sign in again."));
     return std::nullopt;
@@ -276,20 +274,10 @@ DevResponse ApiRoutes::entitlement(const DevRequest &request, const Caller &call
 
 DevResponse ApiRoutes::servers(const DevRequest &request, const Caller &caller)
 {
-    bool limitOk = false;
-    bool offsetOk = false;
-    int limit = request.query.queryItemValue(QStringLiteral("limit")).toInt(&limitOk);
-    int offset = request.query.queryItemValue(QStringLiteral("offset")).toInt(&offsetOk);
-    limit = limitOk ? qBound(1, limit, 100) : 50;
-    offset = offsetOk ? qMax(0, offset) : 0;
-    const QList<DevServerEntry> &all = m_store.servers();
-    QJsonArray data;
-    for (qsizetype i = offset; i < all.size() && data.size() < limit; ++i)
-        data.append(all[i].catalogue);
-    return DevResponse::json(200, QJsonObject{{QStringLiteral("data"), data},
-                                              {QStringLiteral("total"), int(all.size())},
-                                              {QStringLiteral("limit"), limit},
-                                              {QStringLiteral("offset"), offset}});
+    QJsonArray all;
+    for (const DevServerEntry &server : m_store.servers())
+        all.append(server.catalogue);
+    return pagedList(all, request.query);
 }
 
 QString ApiRoutes::shareLink(const QString &userId, const QString &remark) const

@@ -23,16 +23,17 @@ public:
 
     void install(DevRouter &router);
 
-private:
     struct Caller
     {
         DevSession *session = nullptr;
         DevAccount *account = nullptr;
     };
-    using SignedInHandler = DevResponse (ApiRoutes::*)(const DevRequest &, const Caller &);
-    // The handler runs only for a request with a valid access token; others get the 401.
-    DevHandler signedIn(SignedInHandler handler);
-    std::optional<DevResponse> authenticate(const DevRequest &request, Caller *caller);
+    // The caller of a request with a valid access token, or the 401 to answer instead.
+    static std::optional<DevResponse> authenticate(AccountStore &store, const DevRequest &request,
+                                                   Caller *caller);
+
+private:
+    DevHandler signedIn(DevResponse (ApiRoutes::*handler)(const DevRequest &, const Caller &));
     DevResponse tokenAnswer(int status, const DevAccount &account, const QString &deviceId,
                             const IssuedTokens &tokens) const;
 
@@ -55,6 +56,19 @@ private:
     Tunnel m_tunnel;
     std::function<void(const QString &)> m_log;
 };
+
+// A handler of `routes` that runs only for a request with a valid access token; others get the 401.
+template <typename Routes>
+DevHandler signedInRoute(AccountStore &store, Routes *routes,
+                         DevResponse (Routes::*handler)(const DevRequest &, const ApiRoutes::Caller &))
+{
+    return [&store, routes, handler](const DevRequest &request) {
+        ApiRoutes::Caller caller;
+        if (std::optional<DevResponse> refused = ApiRoutes::authenticate(store, request, &caller))
+            return *refused;
+        return (routes->*handler)(request, caller);
+    };
+}
 
 // The entitlement object of an account at the given moment.
 QJsonObject entitlementJson(const DevAccount &account, const QDateTime &now);

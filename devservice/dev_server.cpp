@@ -56,13 +56,16 @@ DevRequest copyRequest(const QHttpServerRequest &request)
 
 } // namespace
 
-DevServer::DevServer(AccountStore &store, ApiRoutes::Tunnel tunnel, QObject *parent)
+DevServer::DevServer(AccountStore &store, PurchaseStore &purchases, ApiRoutes::Tunnel tunnel,
+                     QObject *parent)
     : QAbstractHttpServer(parent),
       m_apiRoutes(store, std::move(tunnel), [this](const QString &line) { log(line); }),
-      m_adminRoutes(store, m_faults, m_requests)
+      m_adminRoutes(store, m_faults, m_requests),
+      m_purchaseRoutes(purchases)
 {
     m_apiRoutes.install(m_api);
     m_adminRoutes.install(m_admin);
+    m_purchaseRoutes.install(m_api, m_admin);
 }
 
 void DevServer::log(const QString &line)

@@ -4,6 +4,8 @@
 #include "admin_routes.h"
 #include "api_routes.h"
 #include "fault_table.h"
+#include "purchase_routes.h"
+#include "purchase_store.h"
 
 #include <QAbstractHttpServer>
 #include <QPointer>
@@ -18,7 +20,8 @@ class DevServer : public QAbstractHttpServer
     Q_OBJECT
 
 public:
-    DevServer(AccountStore &store, ApiRoutes::Tunnel tunnel, QObject *parent = nullptr);
+    DevServer(AccountStore &store, PurchaseStore &purchases, ApiRoutes::Tunnel tunnel,
+              QObject *parent = nullptr);
 
     FaultTable &faults() { return m_faults; }
     void log(const QString &line);
@@ -34,6 +37,7 @@ private:
     QList<RequestRecord> m_requests;
     ApiRoutes m_apiRoutes;
     AdminRoutes m_adminRoutes;
+    PurchaseRoutes m_purchaseRoutes;
     DevRouter m_api;
     DevRouter m_admin;
 };

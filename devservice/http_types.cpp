@@ -29,6 +29,23 @@ DevResponse DevResponse::error(int status, const QString &message, const QString
     return json(status, object);
 }
 
+DevResponse pagedList(const QJsonArray &all, const QUrlQuery &query)
+{
+    bool limitOk = false;
+    bool offsetOk = false;
+    int limit = query.queryItemValue(QStringLiteral("limit")).toInt(&limitOk);
+    int offset = query.queryItemValue(QStringLiteral("offset")).toInt(&offsetOk);
+    limit = limitOk ? qBound(1, limit, 100) : 50;
+    offset = offsetOk ? qMax(0, offset) : 0;
+    QJsonArray data;
+    for (qsizetype i = offset; i < all.size() && data.size() < limit; ++i)
+        data.append(all[i]);
+    return DevResponse::json(200, QJsonObject{{QStringLiteral("data"), data},
+                                              {QStringLiteral("total"), int(all.size())},
+                                              {QStringLiteral("limit"), limit},
+                                              {QStringLiteral("offset"), offset}});
+}
+
 void DevRouter::add(const QByteArray &method, const QString &pattern, DevHandler handler)
 {
     m_routes.append(Route{method, pattern.split(QLatin1Char('/')), std::move(handler)});

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QHostAddress>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
 #include <QUrlQuery>
@@ -38,6 +39,10 @@ struct DevResponse
     // The service's error shape: {"message": ..., "code": ...}.
     static DevResponse error(int status, const QString &message, const QString &code = {});
 };
+
+// One page of a list as the list endpoints answer it: {data, total, limit, offset}, where "limit"
+// (1 to 100, else 50) and "offset" (0 or more, else 0) come from the query.
+DevResponse pagedList(const QJsonArray &all, const QUrlQuery &query);
 
 using DevHandler = std::function<DevResponse(const DevRequest &)>;
 

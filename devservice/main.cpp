@@ -4,6 +4,7 @@
 #include "account_store.h"
 #include "dev_server.h"
 #include "fault_table.h"
+#include "purchase_store.h"
 #include "tls_setup.h"
 
 #include <QCommandLineParser>
@@ -104,11 +105,14 @@ int main(int argc, char *argv[])
     AccountStore store(settings);
     if (!store.open(dir, parser.value(seed), &error))
         return fail(error);
+    PurchaseStore purchases(store);
+    if (!purchases.open(dir, QStringLiteral(":/seed/purchases.json"), &error))
+        return fail(error);
     const std::optional<QSslConfiguration> tls = ensureServerTls(dir, &error);
     if (!tls)
         return fail(error);
 
-    DevServer server(store, tunnel);
+    DevServer server(store, purchases, tunnel);
     for (const QString &json : parser.values(fault)) {
         const std::optional<Fault> parsed = Fault::fromJson(QJsonDocument::fromJson(json.toUtf8()).object());
         if (!parsed)

@@ -10,7 +10,7 @@ packages=(
     qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtquick-shapes
     qml6-module-qtqml qml6-module-qtqml-workerscript qml6-module-qtquick-dialogs
     qml6-module-qt5compat-graphicaleffects
-    qcoro-qt6-dev libsodium-dev
+    qcoro-qt6-dev libsodium-dev libqrencode-dev zbar-tools
     v2ray
     woff2 python3-fonttools
     xvfb xauth x11-utils imagemagick librsvg2-bin libgl1-mesa-dri curl bc jq python3

@@ -3,8 +3,6 @@
 #include "json_read.h"
 #include "l10n/money.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
 #include <climits>
 
@@ -19,21 +17,8 @@ int readInt(const QJsonValue &value)
 
 std::optional<QDateTime> EntitlementModel::readDate(const QJsonValue &value)
 {
-    QString text = JsonRead::text(value).trimmed();
-    if (text.isEmpty())
-        return std::nullopt;
-    // Only the forms of ISO 8601 the service sends: a date, optionally followed by a time with
-    // seconds' fraction and a zone. Checked up front so that Qt's lenient parser accepts nothing more.
-    static const QRegularExpression iso(QStringLiteral(
-        R"(^\d{4}-\d{2}-\d{2}(?:[T ]\d{2}:\d{2}(?::\d{2}(?:[.,]\d+)?)?(?:Z|[+-]\d{2}(?::?\d{2})?)?)?$)"));
-    if (!iso.match(text).hasMatch())
-        return std::nullopt;
-    if (text.size() > 10)
-        text[10] = u'T';
-    QDateTime parsed = QDateTime::fromString(text, Qt::ISODateWithMs);
-    if (!parsed.isValid())
-        return std::nullopt;
-    return parsed.toLocalTime();
+    const std::optional<QDateTime> written = JsonRead::isoDateTime(value);
+    return written ? std::optional(written->toLocalTime()) : std::nullopt;
 }
 
 EntitlementModel EntitlementModel::fromJson(const QJsonObject &json)

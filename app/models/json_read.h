@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
@@ -18,5 +19,10 @@ std::optional<QString> firstString(const QJsonObject &json, std::initializer_lis
 // other numbers in their shortest form, booleans as "true"/"false", objects and lists as compact
 // JSON, and an empty text for null or a missing value.
 QString text(const QJsonValue &value);
+
+// An ISO 8601 date or date-time in the text form of a value (a blank may stand for the "T";
+// optional seconds' fraction, "Z" or offset), in the zone it was written in; a value without a
+// zone is taken as local. Anything else, a missing value or null included, is none.
+std::optional<QDateTime> isoDateTime(const QJsonValue &value);
 
 } // namespace JsonRead

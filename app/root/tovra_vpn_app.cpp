@@ -9,6 +9,7 @@
 #include "tovra_version.h"
 #include "tunnel/core_process_tunnel.h"
 
+#include <QCoroQml>
 #include <QQmlEngine>
 
 namespace {
@@ -60,7 +61,14 @@ void TovraVpnApp::registerContainers()
     });
     m_registry.registerFactory<VpnCubit>([this] { return new VpnCubit(*m_apiService, *m_tunnel); });
     m_registry.registerFactory<ServersCubit>([this] { return new ServersCubit(*m_apiService); });
+    m_registry.registerFactory<PlansCubit>([this] {
+        auto *plans = new PlansCubit(*m_apiService);
+        plans->load();
+        return plans;
+    });
     m_registry.registerFactory<EntitlementCubit>([this] { return new EntitlementCubit(*m_authService); });
+    m_registry.registerFactory<StoreCubit>([this] { return new StoreCubit(*m_apiService); });
+    m_registry.registerFactory<CheckoutCubit>([this] { return new CheckoutCubit(*m_apiService); });
 }
 
 void TovraVpnApp::installServersListener()
@@ -81,6 +89,8 @@ void TovraVpnApp::attachEngine(QQmlEngine *engine)
     m_engine = engine;
     // The module's qmldir lives at qrc:/Tovra/; Qt 6.4 does not look there by itself.
     engine->addImportPath(QStringLiteral("qrc:/"));
+    // Containers hand QML the results of their operations as QCoro::QmlTask.
+    QCoro::Qml::registerTypes();
     locale()->listen([this](AppLocale, AppLocale) {
         if (m_engine)
             m_engine->retranslate();
@@ -102,7 +112,9 @@ AuthGate *TovraVpnApp::gate()
     if (!m_gate) {
         m_gate = new AuthGate(*auth());
         m_gate->setSignOutResets({[this] { vpn()->disconnect(); },
-                                  [this] { entitlement()->reset(); }});
+                                  [this] { store()->reset(); },
+                                  [this] { entitlement()->reset(); },
+                                  [this] { checkout()->reset(); }});
     }
     return m_gate;
 }
@@ -117,9 +129,24 @@ ServersCubit *TovraVpnApp::servers()
     return m_registry.get<ServersCubit>();
 }
 
+PlansCubit *TovraVpnApp::plans()
+{
+    return m_registry.get<PlansCubit>();
+}
+
 EntitlementCubit *TovraVpnApp::entitlement()
 {
     return m_registry.get<EntitlementCubit>();
+}
+
+StoreCubit *TovraVpnApp::store()
+{
+    return m_registry.get<StoreCubit>();
+}
+
+CheckoutCubit *TovraVpnApp::checkout()
+{
+    return m_registry.get<CheckoutCubit>();
 }
 
 QString TovraVpnApp::version() const

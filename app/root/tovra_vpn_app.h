@@ -4,9 +4,12 @@
 #include "root/auth_gate.h"
 #include "core/registry.h"
 #include "cubit/auth/auth_cubit.h"
+#include "cubit/checkout/checkout_cubit.h"
 #include "cubit/entitlement/entitlement_cubit.h"
 #include "cubit/locale/locale_cubit.h"
+#include "cubit/plans/plans_cubit.h"
 #include "cubit/servers/servers_cubit.h"
+#include "cubit/store/store_cubit.h"
 #include "cubit/vpn/vpn_cubit.h"
 #include "services/api_client.h"
 #include "services/api_service.h"
@@ -36,7 +39,10 @@ class TovraVpnApp : public QObject
     Q_PROPERTY(AuthGate *gate READ gate CONSTANT)
     Q_PROPERTY(VpnCubit *vpn READ vpn CONSTANT)
     Q_PROPERTY(ServersCubit *servers READ servers CONSTANT)
+    Q_PROPERTY(PlansCubit *plans READ plans CONSTANT)
     Q_PROPERTY(EntitlementCubit *entitlement READ entitlement CONSTANT)
+    Q_PROPERTY(StoreCubit *store READ store CONSTANT)
+    Q_PROPERTY(CheckoutCubit *checkout READ checkout CONSTANT)
     Q_PROPERTY(PushService *push READ push CONSTANT)
     Q_PROPERTY(QString version READ version CONSTANT)
 
@@ -68,7 +74,10 @@ public:
     AuthGate *gate();
     VpnCubit *vpn();
     ServersCubit *servers();
+    PlansCubit *plans();
     EntitlementCubit *entitlement();
+    StoreCubit *store();
+    CheckoutCubit *checkout();
     QString version() const;
 
 private:

@@ -5,6 +5,8 @@
 #include <QJsonArray>
 #include <QUrlQuery>
 
+#include <stdexcept>
+
 QList<QJsonObject> ApiService::items(const QJsonObject &json)
 {
     QList<QJsonObject> result;
@@ -19,20 +21,103 @@ QList<QJsonObject> ApiService::items(const QJsonObject &json)
     return result;
 }
 
+QCoro::Task<QList<QJsonObject>> ApiService::firstPage(QString path, QUrlQuery query, int limit)
+{
+    query.addQueryItem(QStringLiteral("limit"), QString::number(limit));
+    query.addQueryItem(QStringLiteral("offset"), QStringLiteral("0"));
+    const QJsonObject json = co_await get(path, query);
+    co_return items(json);
+}
+
 QCoro::Task<QList<ServerModel>> ApiService::listServers()
 {
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("limit"), QStringLiteral("50"));
-    query.addQueryItem(QStringLiteral("offset"), QStringLiteral("0"));
-    const QJsonObject json = co_await m_client.get(QStringLiteral("/api/v1/servers"), query);
+    const QUrlQuery query;
+    const QList<QJsonObject> entries = co_await firstPage(QStringLiteral("/api/v1/servers"), query, 50);
     QList<ServerModel> servers;
-    for (const QJsonObject &entry : items(json))
+    for (const QJsonObject &entry : entries)
         servers.append(ServerModel::fromJson(entry));
     co_return servers;
 }
 
 QCoro::Task<VpnProfile> ApiService::getVpnConfig()
 {
-    const QJsonObject json = co_await m_client.get(QStringLiteral("/api/v1/vpn/config"));
+    const QJsonObject json = co_await get(QStringLiteral("/api/v1/vpn/config"));
     co_return VpnProfile::fromJson(json);
+}
+
+QCoro::Task<PriceList> ApiService::pricing()
+{
+    const QJsonObject json = co_await get(QStringLiteral("/api/v1/pricing"));
+    co_return PriceList::fromJson(json);
+}
+
+QCoro::Task<QList<PlanModel>> ApiService::listPlans(std::optional<QString> type)
+{
+    QUrlQuery query;
+    if (type)
+        query.addQueryItem(QStringLiteral("type"), *type);
+    const QList<QJsonObject> entries = co_await firstPage(QStringLiteral("/api/v1/plans"), query, 50);
+    QList<PlanModel> plans;
+    for (const QJsonObject &entry : entries)
+        plans.append(PlanModel::fromJson(entry));
+    co_return plans;
+}
+
+JsonBody ApiService::orderBody(const QString &cycle, const QString &package,
+                               const std::optional<QString> &promoCode, bool useBonus)
+{
+    JsonBody body;
+    body.add(QStringLiteral("package"), package);
+    if (!cycle.isEmpty())
+        body.add(QStringLiteral("cycle"), cycle);
+    if (promoCode && !promoCode->isEmpty())
+        body.add(QStringLiteral("promo_code"), *promoCode);
+    body.add(QStringLiteral("use_bonus"), useBonus);
+    return body;
+}
+
+QCoro::Task<CheckoutQuote> ApiService::checkoutQuote(QString cycle, QString package,
+                                                     std::optional<QString> promoCode, bool useBonus)
+{
+    const JsonBody body = orderBody(cycle, package, promoCode, useBonus);
+    const QJsonObject json = co_await post(QStringLiteral("/api/v1/checkout/quote"), body);
+    co_return CheckoutQuote::fromJson(json);
+}
+
+QCoro::Task<PromoValidation> ApiService::validatePromo(QString code, QString package)
+{
+    JsonBody body;
+    body.add(QStringLiteral("code"), code);
+    if (!package.isEmpty())
+        body.add(QStringLiteral("package"), package);
+    const QJsonObject json = co_await post(QStringLiteral("/api/v1/promo/validate"), body);
+    co_return PromoValidation::fromJson(json);
+}
+
+QCoro::Task<CheckoutResult> ApiService::checkout(std::optional<QString> cycle, QString package,
+                                                 std::optional<QString> promoCode, bool useBonus)
+{
+    const JsonBody body = orderBody(cycle.value_or(QString()), package, promoCode, useBonus);
+    const QJsonObject json = co_await post(QStringLiteral("/api/v1/checkout"), body);
+    co_return CheckoutResult::fromJson(json);
+}
+
+QCoro::Task<PaymentModel> ApiService::checkoutStatus(QString paymentId)
+{
+    // The id comes from the service; it must not be able to point the request elsewhere.
+    if (paymentId.isEmpty() || paymentId == u"." || paymentId == u".."
+        || paymentId.contains(QLatin1Char('/')) || paymentId.contains(QLatin1Char('\\')))
+        throw std::invalid_argument("Payment id is not a single path segment");
+    const QJsonObject json = co_await get(QStringLiteral("/api/v1/checkout/") + paymentId);
+    co_return PaymentModel::fromJson(json);
+}
+
+QCoro::Task<QJsonObject> ApiService::get(QString path, QUrlQuery query)
+{
+    co_return co_await m_client.get(path, query);
+}
+
+QCoro::Task<QJsonObject> ApiService::post(QString path, JsonBody body)
+{
+    co_return co_await m_client.post(path, body);
 }

@@ -1,11 +1,18 @@
 #pragma once
 
+#include "checkout_models.h"
+#include "json_body.h"
+#include "plan_model.h"
+#include "pricing_models.h"
 #include "server_model.h"
 #include "vpn_profile.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
 #include <QList>
+#include <QUrlQuery>
+
+#include <optional>
 
 class ApiClient;
 
@@ -15,6 +22,7 @@ class ApiService
 {
 public:
     explicit ApiService(ApiClient &client) : m_client(client) {}
+    virtual ~ApiService() = default;
 
     ApiClient &client() const { return m_client; }
 
@@ -27,6 +35,34 @@ public:
     // The account's VPN profile; a malformed one throws VpnProfileError.
     QCoro::Task<VpnProfile> getVpnConfig();
 
+    // The price of every package per billing cycle, in US dollars.
+    QCoro::Task<PriceList> pricing();
+    // The first page (at most 50 entries) of the plan catalogue, optionally of one type.
+    QCoro::Task<QList<PlanModel>> listPlans(std::optional<QString> type = std::nullopt);
+    // The service's price of an order; an empty cycle is left out of the request.
+    QCoro::Task<CheckoutQuote> checkoutQuote(QString cycle, QString package,
+                                             std::optional<QString> promoCode, bool useBonus);
+    QCoro::Task<PromoValidation> validatePromo(QString code, QString package);
+    // Creates the order: a QPay invoice, or an order already paid when nothing is left to pay.
+    QCoro::Task<CheckoutResult> checkout(std::optional<QString> cycle, QString package,
+                                         std::optional<QString> promoCode, bool useBonus);
+    // A payment id that is not one plain path segment throws std::invalid_argument unsent.
+    QCoro::Task<PaymentModel> checkoutStatus(QString paymentId);
+
+    // The body of a quote or a checkout: "package" always, "cycle" and "promo_code" only when not
+    // empty, "use_bonus" always.
+    static JsonBody orderBody(const QString &cycle, const QString &package,
+                              const std::optional<QString> &promoCode, bool useBonus);
+
+protected:
+    // Every call of this facade goes out through these two; container tests script the answers
+    // by overriding them.
+    virtual QCoro::Task<QJsonObject> get(QString path, QUrlQuery query = {});
+    virtual QCoro::Task<QJsonObject> post(QString path, JsonBody body);
+
 private:
+    // The list rule applied to the first page (offset 0) of at most `limit` entries.
+    QCoro::Task<QList<QJsonObject>> firstPage(QString path, QUrlQuery query, int limit);
+
     ApiClient &m_client;
 };

@@ -122,10 +122,11 @@ public:
         qputenv("TOVRA_API_CA", caPath().toUtf8());
     }
 
-    // The seed's accounts: an active plan; no plan; all VPN device slots in use elsewhere; all
-    // sign-in device slots in use elsewhere.
+    // The seed's accounts: an active plan; no plan; a wallet with a balance (and a plan that ended
+    // five days ago); all VPN device slots in use elsewhere; all sign-in device slots in use elsewhere.
     Account demoAccount() const { return account(QStringLiteral("demo@tovra.mn")); }
     Account noPlanAccount() const { return account(QStringLiteral("noplan@tovra.mn")); }
+    Account walletAccount() const { return account(QStringLiteral("wallet@tovra.mn")); }
     Account vpnLimitAccount() const { return account(QStringLiteral("limit@tovra.mn")); }
     Account signInLimitAccount() const { return account(QStringLiteral("full@tovra.mn")); }
     Account account(const QString &email) const
@@ -175,6 +176,40 @@ public:
         if (!answer)
             return std::nullopt;
         return answer->value(QLatin1String("code")).toString();
+    }
+
+    // Confirms a QPay payment (an order or a wallet top-up) as if the bank had paid it: an order
+    // extends the plan and credits its cashback, a top-up credits the wallet.
+    bool markPaid(const QString &paymentId)
+    {
+        return admin("POST", QStringLiteral("/__admin/payments/%1/paid").arg(paymentId)).has_value();
+    }
+
+    struct Payment
+    {
+        QString id;
+        QString kind;   // "order" or "topup"
+        QString status; // "pending" or "paid"
+        qint64 amount = 0; // tögrög
+        QString qrText;
+    };
+    // The account's payments, newest first.
+    QList<Payment> payments(const QString &email)
+    {
+        QUrlQuery query;
+        query.addQueryItem(QStringLiteral("email"), email);
+        QList<Payment> list;
+        const auto answer = admin("GET", QStringLiteral("/__admin/payments?") + query.toString(QUrl::FullyEncoded));
+        if (!answer)
+            return list;
+        for (const QJsonValue &value : answer->value(QLatin1String("payments")).toArray()) {
+            const QJsonObject json = value.toObject();
+            list.append(Payment{json.value(QLatin1String("id")).toString(), json.value(QLatin1String("kind")).toString(),
+                                json.value(QLatin1String("status")).toString(),
+                                json.value(QLatin1String("amount")).toInteger(),
+                                json.value(QLatin1String("qr_text")).toString()});
+        }
+        return list;
     }
 
     // API requests received since start or the last reset(), oldest first (admin calls excluded).

@@ -1,0 +1,196 @@
+#pragma once
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QMetaType>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+// The purchase side's JSON models. Every reader is lenient: it never throws, and a missing or
+// malformed value becomes the default its field names. Amounts are the service's; the client
+// never computes one.
+namespace CheckoutRead {
+
+// A JSON number truncated toward zero; anything else is its text form read as a decimal integer,
+// or 0 when it is not one ("12" reads 12, "12.5" reads 0).
+qint64 integer(const QJsonValue &value);
+// A JSON number as it is; anything else is its text form read as a decimal number, or 0.0.
+double real(const QJsonValue &value);
+// None for a missing or null value or a text that is not an ISO 8601 date-time; else local time.
+std::optional<QDateTime> date(const QJsonValue &value);
+
+} // namespace CheckoutRead
+
+// The service's price of one package and billing cycle, with everything that reduces it. QML
+// reads it as a value; a date it does not have is undefined there.
+struct CheckoutQuote
+{
+    Q_GADGET
+    Q_PROPERTY(QString package MEMBER package CONSTANT)
+    Q_PROPERTY(QString cycle MEMBER cycle CONSTANT)
+    Q_PROPERTY(double listPriceUsd MEMBER listPriceUsd CONSTANT)
+    Q_PROPERTY(double promoDiscountUsd MEMBER promoDiscountUsd CONSTANT)
+    Q_PROPERTY(double bonusRedeemedUsd MEMBER bonusRedeemedUsd CONSTANT)
+    Q_PROPERTY(double totalUsd MEMBER totalUsd CONSTANT)
+    Q_PROPERTY(double mntAmount MEMBER mntAmount CONSTANT)
+    Q_PROPERTY(double exchangeRate MEMBER exchangeRate CONSTANT)
+    Q_PROPERTY(double cashbackUsd MEMBER cashbackUsd CONSTANT)
+    Q_PROPERTY(int addonDays MEMBER addonDays CONSTANT)
+    Q_PROPERTY(QVariant expiresAt READ expiresAtValue CONSTANT)
+    Q_PROPERTY(bool freePromo MEMBER freePromo CONSTANT)
+
+public:
+    QString package;
+    QString cycle;
+    double listPriceUsd = 0.0;
+    double promoDiscountUsd = 0.0;
+    double bonusRedeemedUsd = 0.0;
+    double totalUsd = 0.0;
+    double mntAmount = 0.0; // the QPay amount
+    double exchangeRate = 0.0;
+    double cashbackUsd = 0.0;
+    int addonDays = 0;
+    std::optional<QDateTime> expiresAt; // the plan's end after the purchase, local time
+    bool freePromo = false;
+
+    static CheckoutQuote fromJson(const QJsonObject &json);
+    QVariant expiresAtValue() const;
+    bool operator==(const CheckoutQuote &) const = default;
+};
+
+// The service's verdict on a promo code for a package.
+struct PromoValidation
+{
+    Q_GADGET
+    Q_PROPERTY(bool valid MEMBER valid CONSTANT)
+    Q_PROPERTY(QString type MEMBER type CONSTANT)
+    Q_PROPERTY(QVariant value READ valueOrUndefined CONSTANT)
+    Q_PROPERTY(QVariant durationDays READ durationDaysOrUndefined CONSTANT)
+    Q_PROPERTY(QString reason MEMBER reason CONSTANT)
+    Q_PROPERTY(bool isFree READ isFree CONSTANT)
+
+public:
+    bool valid = false;
+    QString type;                       // "free" grants free access
+    std::optional<double> value;        // the discount in percent
+    std::optional<int> durationDays;    // days of free access
+    QString reason;                     // why the code was refused
+
+    static PromoValidation fromJson(const QJsonObject &json);
+    bool isFree() const { return type == u"free"; }
+    QVariant valueOrUndefined() const;
+    QVariant durationDaysOrUndefined() const;
+    bool operator==(const PromoValidation &) const = default;
+};
+
+// One bank app offered for a QPay invoice. The desktop never opens `link`; it shows the logo.
+struct BankLink
+{
+    Q_GADGET
+    Q_PROPERTY(QString name MEMBER name CONSTANT)
+    Q_PROPERTY(QString logo READ logoText CONSTANT)
+    Q_PROPERTY(QString link MEMBER link CONSTANT)
+
+public:
+    QString name;
+    std::optional<QString> logo; // address of the bank's logo picture
+    QString link;
+
+    static BankLink fromJson(const QJsonObject &json);
+    // The JSON objects of a "links" list, in order; anything else gives an empty list.
+    static QList<BankLink> listFromJson(const QJsonValue &value);
+    QString logoText() const { return logo.value_or(QString()); }
+    bool operator==(const BankLink &) const = default;
+};
+
+// The answer to a checkout: a QPay invoice to pay, or an order already paid.
+struct CheckoutResult
+{
+    Q_GADGET
+    Q_PROPERTY(CheckoutQuote quote MEMBER quote CONSTANT)
+    Q_PROPERTY(QString paymentId MEMBER paymentId CONSTANT)
+    Q_PROPERTY(QString status MEMBER status CONSTANT)
+    Q_PROPERTY(QString qrText READ qrTextOrEmpty CONSTANT)
+    Q_PROPERTY(QString qrImage READ qrImageOrEmpty CONSTANT)
+    Q_PROPERTY(QVariantList links READ linkList CONSTANT)
+    Q_PROPERTY(bool mock MEMBER mock CONSTANT)
+    Q_PROPERTY(bool isPaid READ isPaid CONSTANT)
+
+public:
+    CheckoutQuote quote;
+    QString paymentId;
+    QString status; // "paid" when nothing was left to pay
+    std::optional<QString> qrText;  // the QR payload
+    std::optional<QString> qrImage; // the QR picture, base64 (bare or as a data URL)
+    QList<BankLink> links;
+    bool mock = false; // a test invoice: no real money moves
+
+    static CheckoutResult fromJson(const QJsonObject &json);
+    bool isPaid() const { return status == u"paid"; }
+    QString qrTextOrEmpty() const { return qrText.value_or(QString()); }
+    QString qrImageOrEmpty() const { return qrImage.value_or(QString()); }
+    QVariantList linkList() const;
+    bool operator==(const CheckoutResult &) const = default;
+};
+
+// A payment as its status check reports it (orders and wallet top-ups alike).
+struct PaymentModel
+{
+    Q_GADGET
+    Q_PROPERTY(QString id MEMBER id CONSTANT)
+    Q_PROPERTY(QString status MEMBER status CONSTANT)
+    Q_PROPERTY(QString provider MEMBER provider CONSTANT)
+    Q_PROPERTY(QVariant paidAt READ paidAtValue CONSTANT)
+    Q_PROPERTY(QVariant createdAt READ createdAtValue CONSTANT)
+    Q_PROPERTY(bool isPaid READ isPaid CONSTANT)
+
+public:
+    QString id;
+    QString status;
+    QString provider;
+    std::optional<QDateTime> paidAt;    // in the zone the service wrote
+    std::optional<QDateTime> createdAt; // in the zone the service wrote
+
+    static PaymentModel fromJson(const QJsonObject &json);
+    bool isPaid() const { return status == u"paid"; }
+    QVariant paidAtValue() const;
+    QVariant createdAtValue() const;
+    bool operator==(const PaymentModel &) const = default;
+};
+
+// The QPay invoice of a wallet top-up.
+struct TopupInvoice
+{
+    Q_GADGET
+    Q_PROPERTY(QString paymentId MEMBER paymentId CONSTANT)
+    Q_PROPERTY(QString qrText READ qrTextOrEmpty CONSTANT)
+    Q_PROPERTY(QString qrImage READ qrImageOrEmpty CONSTANT)
+    Q_PROPERTY(QVariantList links READ linkList CONSTANT)
+    Q_PROPERTY(qint64 amount MEMBER amount CONSTANT)
+    Q_PROPERTY(bool mock MEMBER mock CONSTANT)
+
+public:
+    QString paymentId;
+    std::optional<QString> qrText;
+    std::optional<QString> qrImage;
+    QList<BankLink> links;
+    qint64 amount = 0; // tögrög
+    bool mock = false;
+
+    static TopupInvoice fromJson(const QJsonObject &json);
+    QString qrTextOrEmpty() const { return qrText.value_or(QString()); }
+    QString qrImageOrEmpty() const { return qrImage.value_or(QString()); }
+    QVariantList linkList() const;
+    bool operator==(const TopupInvoice &) const = default;
+};
+
+Q_DECLARE_METATYPE(CheckoutQuote)
+Q_DECLARE_METATYPE(PromoValidation)
+Q_DECLARE_METATYPE(BankLink)
+Q_DECLARE_METATYPE(CheckoutResult)
+Q_DECLARE_METATYPE(PaymentModel)
+Q_DECLARE_METATYPE(TopupInvoice)
