@@ -1,5 +1,7 @@
 #include "json_read.h"
 
+#include "core/whole_number.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -39,6 +41,21 @@ QString text(const QJsonValue &value)
         break;
     }
     return {};
+}
+
+qint64 wholeNumber(const QJsonValue &value)
+{
+    std::optional<double> number;
+    if (value.isDouble()) {
+        number = value.toDouble();
+    } else if (value.isString()) {
+        bool ok = false;
+        const qint64 whole = value.toString().trimmed().toLongLong(&ok);
+        if (ok)
+            return whole;
+        number = WholeNumber::parseDecimal(value.toString());
+    }
+    return number ? WholeNumber::saturated<qint64>(std::round(*number)) : 0;
 }
 
 } // namespace JsonRead

@@ -19,4 +19,9 @@ std::optional<QString> firstString(const QJsonObject &json, std::initializer_lis
 // JSON, and an empty text for null or a missing value.
 QString text(const QJsonValue &value);
 
+// A whole number from a JSON number or a decimal text (trimmed): a fraction rounds half away from
+// zero, a number beyond qint64's range gives its nearest bound; anything else (null, booleans,
+// lists, objects, other texts) gives 0.
+qint64 wholeNumber(const QJsonValue &value);
+
 } // namespace JsonRead
