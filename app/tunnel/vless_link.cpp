@@ -298,7 +298,8 @@ QJsonObject buildXrayConfig(const VlessLink &link, quint16 socksPort)
         {u"sniffing"_s, QJsonObject{{u"enabled"_s, true}, {u"destOverride"_s, QJsonArray{u"http"_s, u"tls"_s}}}},
     };
     return {
-        {u"log"_s, QJsonObject{{u"loglevel"_s, u"error"_s}}},
+        // No access log: a record of every destination the user reached is not ours to keep.
+        {u"log"_s, QJsonObject{{u"loglevel"_s, u"error"_s}, {u"access"_s, u"none"_s}}},
         {u"inbounds"_s, QJsonArray{inbound}},
         {u"outbounds"_s, QJsonArray{proxy,
                                     QJsonObject{{u"tag"_s, u"direct"_s}, {u"protocol"_s, u"freedom"_s}},

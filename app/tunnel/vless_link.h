@@ -38,8 +38,8 @@ inline constexpr quint16 kDefaultSocksPort = 10808;
 VlessLink parseVlessLink(const QString &link);
 
 // The full Xray-core configuration: one loopback SOCKS inbound, outbounds "proxy" (from the link),
-// "direct" and "blackhole", routing "AsIs", log level "error". Fields only some cores know (REALITY,
-// flow) appear only when the link asks for them.
+// "direct" and "blackhole", routing "AsIs", log level "error" and no access log. Fields only some
+// cores know (REALITY, flow) appear only when the link asks for them.
 QJsonObject buildXrayConfig(const VlessLink &link, quint16 socksPort = kDefaultSocksPort);
 
 // parseVlessLink + buildXrayConfig as compact JSON text.

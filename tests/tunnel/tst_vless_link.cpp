@@ -48,7 +48,7 @@ void TestVlessLink::realityLinkGivesFullConfig()
         "&fp=chrome&pbk=Z84J2IelR9ch3k8VtlVhhs5ycBUlXA7wHBWcBrjqnAw&sid=6ba85179e30d4fc2&spx=%2F&type=tcp"
         "&headerType=none#Tokyo%201").arg(kId);
     const QJsonObject expected = json(R"({
-      "log": {"loglevel": "error"},
+      "log": {"loglevel": "error", "access": "none"},
       "inbounds": [{"tag": "socks-in", "listen": "127.0.0.1", "port": 10808, "protocol": "socks",
                     "settings": {"auth": "noauth", "udp": true},
                     "sniffing": {"enabled": true, "destOverride": ["http", "tls"]}}],
