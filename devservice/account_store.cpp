@@ -7,6 +7,8 @@
 #include <QJsonDocument>
 #include <QRandomGenerator>
 
+#include <algorithm>
+
 #include <sodium.h>
 
 namespace {
@@ -89,8 +91,8 @@ bool AccountStore::loadSeedAccounts(const QJsonArray &accounts, QString *error)
         }
         account.passwordHash = hashPassword(password);
         if (seed.value(QLatin1String("plan_days")).isDouble())
-            account.planExpiresAt = now.addSecs(
-                qint64(seed.value(QLatin1String("plan_days")).toDouble() * 24 * 3600));
+            account.planExpiresAt = now.addSecs(qint64(
+                std::clamp(seed.value(QLatin1String("plan_days")).toDouble(), -36500.0, 36500.0) * 24 * 3600));
         account.addon = seed.value(QLatin1String("addon")).toBool();
         account.vpnDeviceLimit = seed.value(QLatin1String("vpn_device_limit")).toInt();
         account.maxDevices = seed.value(QLatin1String("max_devices")).toInt();

@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -93,7 +94,8 @@ DevResponse AdminRoutes::setPlan(const DevRequest &request)
         return DevResponse::error(404, QStringLiteral("No such account."));
     const QDateTime now = QDateTime::currentDateTimeUtc();
     if (body.value(QLatin1String("active")).toBool()) {
-        const double days = body.value(QLatin1String("days")).toDouble(30);
+        // Bounded to a century, so that the seconds below stay within qint64.
+        const double days = std::clamp(body.value(QLatin1String("days")).toDouble(30), -36500.0, 36500.0);
         account->planExpiresAt = now.addSecs(qint64(days * 24 * 3600));
     } else {
         account->planExpiresAt = now.addSecs(-1);

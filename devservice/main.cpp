@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QHostAddress>
 #include <QJsonDocument>
+#include <QRegularExpression>
 
 #include <cstdio>
 
@@ -31,6 +32,26 @@ bool readSeconds(const QCommandLineParser &parser, const QString &name, std::chr
         return false;
     *out = std::chrono::seconds(value);
     return true;
+}
+
+// The REALITY parameters as the core checks them: an x25519 public key in 43 characters of
+// unpadded base64url, a short id of at most 16 hex digits in pairs, and a server name.
+QString realityProblem(const ApiRoutes::Tunnel &tunnel)
+{
+    static const QRegularExpression publicKey(QStringLiteral("^[A-Za-z0-9_-]{43}$"));
+    static const QRegularExpression shortId(QStringLiteral("^([0-9a-fA-F]{2}){0,8}$"));
+    if (tunnel.realityPublicKey.isEmpty()) {
+        if (!tunnel.realityShortId.isEmpty() || !tunnel.realityServerName.isEmpty() || !tunnel.flow.isEmpty())
+            return QStringLiteral("--reality-short-id, --reality-server-name and --reality-flow need --reality-public-key");
+        return {};
+    }
+    if (!publicKey.match(tunnel.realityPublicKey).hasMatch())
+        return QStringLiteral("--reality-public-key wants the server's x25519 public key (43 characters of base64url)");
+    if (!shortId.match(tunnel.realityShortId).hasMatch())
+        return QStringLiteral("--reality-short-id wants up to 16 hex digits, an even number of them");
+    if (tunnel.realityServerName.isEmpty())
+        return QStringLiteral("--reality-server-name is required with --reality-public-key");
+    return {};
 }
 
 } // namespace
@@ -58,6 +79,19 @@ int main(int argc, char *argv[])
     const QCommandLineOption tunnelPort(QStringLiteral("tunnel-port"),
                                         QStringLiteral("Port the VPN profile entries point at."),
                                         QStringLiteral("port"), QStringLiteral("10443"));
+    const QCommandLineOption realityPublicKey(
+        QStringLiteral("reality-public-key"),
+        QStringLiteral("REALITY public key of the VLESS server (xray x25519); links then use REALITY."),
+        QStringLiteral("key"));
+    const QCommandLineOption realityShortId(QStringLiteral("reality-short-id"),
+                                            QStringLiteral("One of the server's REALITY short ids (hex)."),
+                                            QStringLiteral("hex"));
+    const QCommandLineOption realityServerName(QStringLiteral("reality-server-name"),
+                                               QStringLiteral("One of the server's REALITY server names (SNI)."),
+                                               QStringLiteral("name"));
+    const QCommandLineOption realityFlow(QStringLiteral("reality-flow"),
+                                         QStringLiteral("VLESS flow of the server, e.g. xtls-rprx-vision."),
+                                         QStringLiteral("flow"));
     const QCommandLineOption accessTtl(QStringLiteral("access-ttl"),
                                        QStringLiteral("Access-token lifetime in seconds."),
                                        QStringLiteral("seconds"), QStringLiteral("900"));
@@ -69,8 +103,8 @@ int main(int argc, char *argv[])
     const QCommandLineOption fault(QStringLiteral("fault"),
                                    QStringLiteral("A fault as JSON, as POST /__admin/faults takes it (repeatable)."),
                                    QStringLiteral("json"));
-    parser.addOptions({listen, dataDir, seed, tunnelHost, tunnelPort, accessTtl, refreshTtl,
-                       fastHash, fault});
+    parser.addOptions({listen, dataDir, seed, tunnelHost, tunnelPort, realityPublicKey, realityShortId,
+                       realityServerName, realityFlow, accessTtl, refreshTtl, fastHash, fault});
     parser.process(app);
 
     const QString listenText = parser.value(listen);
@@ -100,6 +134,12 @@ int main(int argc, char *argv[])
     tunnel.port = parser.value(tunnelPort).toInt();
     if (tunnel.port < 1 || tunnel.port > 65535)
         return fail(QStringLiteral("--tunnel-port must be 1 to 65535"));
+    tunnel.realityPublicKey = parser.value(realityPublicKey);
+    tunnel.realityShortId = parser.value(realityShortId);
+    tunnel.realityServerName = parser.value(realityServerName);
+    tunnel.flow = parser.value(realityFlow);
+    if (const QString problem = realityProblem(tunnel); !problem.isEmpty())
+        return fail(problem);
 
     QString error;
     AccountStore store(settings);

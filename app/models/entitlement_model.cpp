@@ -1,7 +1,6 @@
 #include "entitlement_model.h"
 
 #include "json_read.h"
-#include "l10n/money.h"
 
 #include <algorithm>
 #include <climits>
@@ -10,7 +9,7 @@ namespace {
 
 int readInt(const QJsonValue &value)
 {
-    return static_cast<int>(std::clamp<qint64>(moneyToInt(value), INT_MIN, INT_MAX));
+    return static_cast<int>(std::clamp<qint64>(JsonRead::wholeNumber(value), INT_MIN, INT_MAX));
 }
 
 } // namespace

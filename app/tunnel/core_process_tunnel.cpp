@@ -10,6 +10,7 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopedPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -119,7 +120,7 @@ QCoro::Task<void> CoreProcessTunnel::initializeVless(TunnelInitOptions options)
     Q_UNUSED(options); // notification settings belong to mobile tunnels
     openStatusSubscription();
     if (!m_core)
-        m_core = co_await locateTunnelCore();
+        m_core = co_await locateTunnelCore(m_limits.startTimeout);
 }
 
 QCoro::Task<bool> CoreProcessTunnel::requestPermission()
@@ -133,7 +134,7 @@ QCoro::Task<void> CoreProcessTunnel::startVless(TunnelStartOptions options)
     if (m_phase != Phase::Idle)
         co_await stopVless();
     if (!m_core)
-        m_core = co_await locateTunnelCore();
+        m_core = co_await locateTunnelCore(m_limits.startTimeout);
 
     QJsonObject config = readConfig(options.config);
     if (const QString missing = m_core->unsupportedFeature(config); !missing.isEmpty())
@@ -142,6 +143,7 @@ QCoro::Task<void> CoreProcessTunnel::startVless(TunnelStartOptions options)
     config.insert(u"inbounds"_s, QJsonArray{loopbackInbound(config, corePort)});
     m_userIds = userIdsOf(config);
     m_coreOutput.clear();
+    m_partialLine.clear();
     m_lastUploaded = m_lastDownloaded = m_uploadSpeed = m_downloadSpeed = 0;
     m_phase = Phase::Starting;
     publish(TunnelState::Connecting);
@@ -149,11 +151,7 @@ QCoro::Task<void> CoreProcessTunnel::startVless(TunnelStartOptions options)
     auto *process = new QProcess(this);
     m_process = process;
     process->setProcessChannelMode(QProcess::MergedChannels);
-    connect(process, &QProcess::readyRead, this, [this, process] {
-        m_coreOutput.append(process->readAll());
-        if (m_coreOutput.size() > kKeptCoreOutput)
-            m_coreOutput = m_coreOutput.right(kKeptCoreOutput);
-    });
+    connect(process, &QProcess::readyRead, this, [this, process] { keepCoreOutput(process->readAll()); });
     connect(process, &QProcess::finished, this, [this, process] { onCoreFinished(process); });
 #ifdef Q_OS_LINUX
     // A client that is killed or crashes takes its core with it instead of leaving an open
@@ -161,7 +159,7 @@ QCoro::Task<void> CoreProcessTunnel::startVless(TunnelStartOptions options)
     process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
 #endif
     process->start(m_core->program, m_core->arguments());
-    if (!co_await qCoro(process).waitForStarted(m_limits.startTimeout)) {
+    if (!co_await processStarted(process, m_limits.startTimeout)) {
         const QString why = process->errorString();
         tearDown();
         publish(TunnelState::Disconnected);
@@ -179,7 +177,7 @@ QCoro::Task<void> CoreProcessTunnel::startVless(TunnelStartOptions options)
         ready = m_relay->start(corePort);
     }
     if (!ready) {
-        const QString output = scrubbed(m_coreOutput);
+        const QString output = scrubbedCoreOutput();
         if (m_process == process) {
             m_phase = Phase::Stopping;
             process->kill();
@@ -245,7 +243,9 @@ QCoro::Task<int> CoreProcessTunnel::getConnectedServerDelay(QString url)
     QElapsedTimer clock;
     clock.start();
     QNetworkReply *reply = network->get(request);
+    m_probes.append(reply);
     co_await reply;
+    m_probes.removeAll(reply);
     const qint64 elapsed = clock.elapsed();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const bool proven = reply->error() == QNetworkReply::NoError && status == 204;
@@ -278,6 +278,18 @@ QCoro::Task<void> CoreProcessTunnel::stopVless()
     publish(TunnelState::Disconnected);
 }
 
+void CoreProcessTunnel::cancelDelayProbes()
+{
+    // Queued, so that the probe's awaiter never resumes inside the caller (or inside a teardown),
+    // where the next queued plugin call could start half-way through.
+    for (const QPointer<QNetworkReply> &probe : std::as_const(m_probes)) {
+        if (QNetworkReply *reply = probe.data()) {
+            QMetaObject::invokeMethod(
+                reply, [reply] { if (reply->isRunning()) reply->abort(); }, Qt::QueuedConnection);
+        }
+    }
+}
+
 QCoro::Task<QByteArray> CoreProcessTunnel::protectSecret(QByteArray plain)
 {
     co_return m_secrets.protect(plain);
@@ -308,7 +320,7 @@ void CoreProcessTunnel::onCoreFinished(QProcess *process)
     if (process != m_process || m_phase == Phase::Stopping)
         return;
     qDebug().noquote() << u"CoreProcessTunnel: the tunnel core exited on its own (code %1): %2"_s.arg(
-        process->exitCode()).arg(scrubbed(m_coreOutput));
+        process->exitCode()).arg(scrubbedCoreOutput());
     tearDown();
     publish(TunnelState::Disconnected);
 }
@@ -342,6 +354,8 @@ void CoreProcessTunnel::publish(TunnelState state)
 
 void CoreProcessTunnel::tearDown()
 {
+    // A probe through a tunnel that is gone can only wait for its time limit.
+    cancelDelayProbes();
     m_tick.stop();
     if (m_relay) {
         m_lastUploaded = m_relay->uploaded();
@@ -357,9 +371,30 @@ void CoreProcessTunnel::tearDown()
     m_phase = Phase::Idle;
 }
 
-QString CoreProcessTunnel::scrubbed(QByteArray output) const
+void CoreProcessTunnel::keepCoreOutput(const QByteArray &chunk)
 {
-    QString text = QString::fromUtf8(output).trimmed();
+    // Access-log lines ("<source> accepted tcp:host:443 [proxy]", "<source> rejected <why>") would
+    // keep a record of where the user went; the configuration turns that log off, and none that a
+    // core writes anyway is kept.
+    static const QRegularExpression trafficLine(u"\\S+:\\d+\\s+(accepted|rejected)\\s"_s);
+    m_partialLine.append(chunk);
+    qsizetype end = m_partialLine.lastIndexOf('\n') + 1;
+    if (end == 0 && m_partialLine.size() > kKeptCoreOutput)
+        end = m_partialLine.size(); // a line longer than what is kept is judged as it stands
+    const QByteArray complete = m_partialLine.left(end);
+    m_partialLine.remove(0, end);
+    for (const QByteArray &line : complete.split('\n')) {
+        if (!line.isEmpty() && !trafficLine.match(QString::fromUtf8(line)).hasMatch())
+            m_coreOutput.append(line).append('\n');
+    }
+    if (m_coreOutput.size() > kKeptCoreOutput)
+        m_coreOutput = m_coreOutput.right(kKeptCoreOutput);
+}
+
+QString CoreProcessTunnel::scrubbedCoreOutput()
+{
+    keepCoreOutput("\n"); // the last line too, also without its line break
+    QString text = QString::fromUtf8(m_coreOutput).trimmed();
     for (const QString &id : m_userIds)
         text.replace(id, u"<user id>"_s, Qt::CaseInsensitive);
     return text.right(1000);

@@ -13,15 +13,16 @@
 #include <optional>
 
 class ByteCountingRelay;
+class QNetworkReply;
 class QProcess;
 
-// Time limits of the core-process tunnel; tests shorten them.
+// Time limits of the core-process tunnel; tests set their own.
 struct CoreProcessTunnelLimits
 {
     std::chrono::milliseconds probeTimeout{10'000};    // one delay probe, below the caller's own limit
     std::chrono::milliseconds stopGracePeriod{3'000};  // after terminate, before kill
     std::chrono::milliseconds statusTick{1'000};       // cadence of CONNECTED events
-    std::chrono::milliseconds startTimeout{10'000};    // until the core's SOCKS inbound accepts
+    std::chrono::milliseconds startTimeout{10'000};    // finding the core; until its SOCKS inbound accepts
 };
 
 // The tunnel as a child process: an Xray-compatible core reads the configuration on standard input
@@ -41,6 +42,7 @@ public:
     QCoro::Task<void> startVless(TunnelStartOptions options) override;
     QCoro::Task<int> getConnectedServerDelay(QString url) override;
     QCoro::Task<void> stopVless() override;
+    void cancelDelayProbes() override;
     QCoro::Task<QByteArray> protectSecret(QByteArray plain) override;
     QCoro::Task<QByteArray> unprotectSecret(QByteArray protectedBytes) override;
 
@@ -59,7 +61,9 @@ private:
     void onTick();
     void publish(TunnelState state);
     void tearDown();
-    QString scrubbed(QByteArray output) const;
+    void keepCoreOutput(const QByteArray &chunk);
+    // What the core wrote last, without user ids, for a failure message or the log.
+    QString scrubbedCoreOutput();
 
     CoreProcessTunnelLimits m_limits;
     SecretProtector m_secrets;
@@ -68,7 +72,9 @@ private:
     Phase m_phase = Phase::Idle;
     QPointer<QProcess> m_process;
     std::unique_ptr<ByteCountingRelay> m_relay;
-    QByteArray m_coreOutput;   // last lines the core wrote, for the failure message
+    QByteArray m_coreOutput;   // last lines the core wrote, for the failure message; no traffic lines
+    QByteArray m_partialLine;  // the core's output after its last line break
+    QList<QPointer<QNetworkReply>> m_probes; // delay probes in flight
     QStringList m_userIds;     // removed from anything that reaches a log or an error
     QTimer m_tick;
     QElapsedTimer m_connectedFor;

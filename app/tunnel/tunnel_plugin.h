@@ -40,8 +40,8 @@ struct TunnelStartOptions
 };
 
 // The native tunnel: what the connection controller and the token protector call. Calls must not
-// overlap (the caller serialises them). Every failure is thrown as TunnelError (or another
-// std::exception) from the awaited task.
+// overlap (the caller serialises them), with one exception: cancelDelayProbes. Every failure is
+// thrown as TunnelError (or another std::exception) from the awaited task.
 //
 // Status events: statusChanged carries parsed, de-duplicated records. Nothing is delivered before
 // the first initializeVless, which (re)opens the subscription; implementations hand raw payloads
@@ -61,8 +61,11 @@ public:
     virtual QCoro::Task<void> startVless(TunnelStartOptions options) = 0;
     // Milliseconds for a GET of url through the running tunnel; negative when no 204 came back.
     virtual QCoro::Task<int> getConnectedServerDelay(QString url) = 0;
-    // Stops the tunnel; completes at once when none runs.
+    // Stops the tunnel; completes at once when none runs. Probes still in flight end with it.
     virtual QCoro::Task<void> stopVless() = 0;
+    // Ends every getConnectedServerDelay in flight soon, with a negative delay. It may be called
+    // while a probe runs: a stop must not queue behind a probe that waits on a silent address.
+    virtual void cancelDelayProbes() = 0;
     // Inverse operations over non-empty bytes; unprotectSecret refuses tampered or foreign data.
     virtual QCoro::Task<QByteArray> protectSecret(QByteArray plain) = 0;
     virtual QCoro::Task<QByteArray> unprotectSecret(QByteArray protectedBytes) = 0;

@@ -4,11 +4,13 @@
 // from its own queue of scripted answers (first in, first out) and falls back to a default answer
 // when the queue is empty. Every call is recorded in order with its arguments. Status events are
 // pushed by the test and go through the same parsing and de-duplication as a real tunnel's.
+// cancelDelayProbes cuts the latency of the delay answers still waiting short: they answer -1.
 
 #include "tunnel/tunnel_plugin.h"
 
 #include <QCoroTimer>
 #include <QHash>
+#include <QTimer>
 #include <QList>
 #include <QVariant>
 #include <QVariantMap>
@@ -40,7 +42,8 @@ public:
     using TunnelPlugin::TunnelPlugin;
 
     // Operation names: "initializeVless", "requestPermission", "startVless",
-    // "getConnectedServerDelay", "stopVless", "protectSecret", "unprotectSecret".
+    // "getConnectedServerDelay", "stopVless", "cancelDelayProbes", "protectSecret",
+    // "unprotectSecret".
     void script(const QString &operation, Answer answer) { m_script[operation].append(std::move(answer)); }
     void scriptValue(const QString &operation, QVariant value, std::chrono::milliseconds latency = {})
     {
@@ -112,6 +115,15 @@ public:
 
     QCoro::Task<void> stopVless() override { co_await answer(u"stopVless"_s, QVariantMap()); }
 
+    void cancelDelayProbes() override
+    {
+        m_calls.append(Call{u"cancelDelayProbes"_s, {}});
+        for (QTimer *wait : std::as_const(m_probeWaits)) {
+            wait->setProperty(kCancelled, true);
+            wait->start(0);
+        }
+    }
+
     // Default protection is a reversible marker, so a test can see that protected bytes differ from
     // the plain ones and that foreign bytes are refused.
     QCoro::Task<QByteArray> protectSecret(QByteArray plain) override
@@ -140,6 +152,7 @@ public:
 
 private:
     static constexpr const char *kMarker = "scripted:";
+    static constexpr const char *kCancelled = "cancelled";
 
     static QVariantMap single(const QString &key, const QVariant &value)
     {
@@ -155,8 +168,18 @@ private:
         m_calls.append(Call{operation, std::move(arguments)});
         QList<Answer> &queue = m_script[operation];
         const Answer next = queue.isEmpty() ? Answer{} : queue.takeFirst();
-        if (next.latency.count() > 0)
-            co_await QCoro::sleepFor(next.latency);
+        if (next.latency.count() > 0) {
+            QTimer wait;
+            wait.setSingleShot(true);
+            wait.start(next.latency);
+            const bool probe = operation == u"getConnectedServerDelay";
+            if (probe)
+                m_probeWaits.append(&wait);
+            co_await wait;
+            m_probeWaits.removeOne(&wait);
+            if (probe && wait.property(kCancelled).toBool())
+                co_return QVariant(-1);
+        }
         if (next.failure)
             throw TunnelError(next.failure->toStdString());
         co_return next.value;
@@ -164,4 +187,5 @@ private:
 
     QHash<QString, QList<Answer>> m_script;
     QList<Call> m_calls;
+    QList<QTimer *> m_probeWaits; // delay answers waiting out their latency
 };

@@ -235,17 +235,17 @@ private Q_SLOTS:
 
     void toggleDuringVerificationCancelsIt()
     {
-        plugin().scriptValue(u"getConnectedServerDelay"_s, 15, 200ms);
+        // A probe that would answer only after a minute: the stop does not wait for it.
+        plugin().scriptValue(u"getConnectedServerDelay"_s, 15, 60s);
         vpn().selectServer(server(kSeoul));
         vpn().toggleConnection();
         QTRY_COMPARE(plugin().count(u"getConnectedServerDelay"_s), 1);
         vpn().toggleConnection();
         QTRY_COMPARE(vpn().status(), VpnStatus::disconnected);
-        QTest::qWait(400); // past the probe's answer
-        QCOMPARE(vpn().status(), VpnStatus::disconnected);
         QCOMPARE(vpn().message(), QString());
-        // The stop waited for the probe's turn: plugin calls never overlap.
-        QCOMPARE(plugin().operations().last(), u"stopVless"_s);
+        // The stop cancelled the probe, then took its turn behind it: plugin calls never overlap.
+        QCOMPARE(plugin().operations().mid(3),
+                 QStringList({u"getConnectedServerDelay"_s, u"cancelDelayProbes"_s, u"stopVless"_s}));
     }
 
     void verification_data()

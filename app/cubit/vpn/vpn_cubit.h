@@ -91,13 +91,17 @@ public:
 private:
     bool _current(int generation) const { return !isClosed() && !m_closing && m_generation == generation; }
     bool _closedOrClosing() const { return isClosed() || m_closing; }
-    void clearAttemptFlags();
+    // Starts a new generation that silences every running attempt and verification, and ends a
+    // delay probe in flight at once, so that what comes next need not queue behind it. Returns
+    // the new generation.
+    int _supersede();
 
     QCoro::Task<> _connect();
     QCoro::Task<> _startTunnel(int generation, VpnConfigServer entry);
     QCoro::Task<> _initialize();
     QCoro::Task<> _verifyTunnel(int generation);
-    QCoro::Task<int> _probeDelay();
+    QCoro::Task<int> _probeDelay(int generation);
+    QCoro::Task<int> _askDelay(int generation, QString url);
     // Runs one plugin operation in its turn; its result or failure goes to the caller only.
     // Callers name the operation before awaiting: gcc 12 destroys a lambda temporary inside a
     // co_await expression twice.
@@ -119,4 +123,5 @@ private:
     bool m_startRequested = false;
     bool m_tunnelStarted = false;
     bool m_attemptActive = false;
+    int m_probesInFlight = 0;
 };
