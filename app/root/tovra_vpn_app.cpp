@@ -9,6 +9,7 @@
 #include "tovra_version.h"
 #include "tunnel/core_process_tunnel.h"
 
+#include <QCoroQml>
 #include <QQmlEngine>
 
 namespace {
@@ -35,6 +36,8 @@ TovraVpnApp::~TovraVpnApp()
 {
     delete m_gate;
     m_gate = nullptr;
+    delete m_account;
+    m_account = nullptr;
     if (g_instance == this)
         g_instance = nullptr;
 }
@@ -61,6 +64,7 @@ void TovraVpnApp::registerContainers()
     m_registry.registerFactory<VpnCubit>([this] { return new VpnCubit(*m_apiService, *m_tunnel); });
     m_registry.registerFactory<ServersCubit>([this] { return new ServersCubit(*m_apiService); });
     m_registry.registerFactory<EntitlementCubit>([this] { return new EntitlementCubit(*m_authService); });
+    m_registry.registerFactory<DevicesCubit>([this] { return new DevicesCubit(*m_authService); });
 }
 
 void TovraVpnApp::installServersListener()
@@ -81,6 +85,9 @@ void TovraVpnApp::attachEngine(QQmlEngine *engine)
     m_engine = engine;
     // The module's qmldir lives at qrc:/Tovra/; Qt 6.4 does not look there by itself.
     engine->addImportPath(QStringLiteral("qrc:/"));
+    // Operations that QML awaits hand it a QCoro::QmlTask.
+    static const bool qmlTasksRegistered = (QCoro::Qml::registerTypes(), true);
+    Q_UNUSED(qmlTasksRegistered);
     locale()->listen([this](AppLocale, AppLocale) {
         if (m_engine)
             m_engine->retranslate();
@@ -102,7 +109,8 @@ AuthGate *TovraVpnApp::gate()
     if (!m_gate) {
         m_gate = new AuthGate(*auth());
         m_gate->setSignOutResets({[this] { vpn()->disconnect(); },
-                                  [this] { entitlement()->reset(); }});
+                                  [this] { entitlement()->reset(); },
+                                  [this] { devices()->reset(); }});
     }
     return m_gate;
 }
@@ -120,6 +128,19 @@ ServersCubit *TovraVpnApp::servers()
 EntitlementCubit *TovraVpnApp::entitlement()
 {
     return m_registry.get<EntitlementCubit>();
+}
+
+DevicesCubit *TovraVpnApp::devices()
+{
+    return m_registry.get<DevicesCubit>();
+}
+
+AccountActions *TovraVpnApp::account()
+{
+    // The wallet's reset joins through setWalletReset once the wallet container exists.
+    if (!m_account)
+        m_account = new AccountActions(*vpn(), *auth(), *locale(), m_preferences);
+    return m_account;
 }
 
 QString TovraVpnApp::version() const

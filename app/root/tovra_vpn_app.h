@@ -4,6 +4,7 @@
 #include "root/auth_gate.h"
 #include "core/registry.h"
 #include "cubit/auth/auth_cubit.h"
+#include "cubit/devices/devices_cubit.h"
 #include "cubit/entitlement/entitlement_cubit.h"
 #include "cubit/locale/locale_cubit.h"
 #include "cubit/servers/servers_cubit.h"
@@ -12,6 +13,7 @@
 #include "services/api_service.h"
 #include "services/auth_service.h"
 #include "services/session/push_service.h"
+#include "desktop/settings/account_actions.h"
 #include "tunnel/tunnel_plugin.h"
 #include "widgets/entitlement/vpn_entitlement_guard.h"
 
@@ -37,6 +39,8 @@ class TovraVpnApp : public QObject
     Q_PROPERTY(VpnCubit *vpn READ vpn CONSTANT)
     Q_PROPERTY(ServersCubit *servers READ servers CONSTANT)
     Q_PROPERTY(EntitlementCubit *entitlement READ entitlement CONSTANT)
+    Q_PROPERTY(DevicesCubit *devices READ devices CONSTANT)
+    Q_PROPERTY(AccountActions *account READ account CONSTANT)
     Q_PROPERTY(PushService *push READ push CONSTANT)
     Q_PROPERTY(QString version READ version CONSTANT)
 
@@ -69,6 +73,8 @@ public:
     VpnCubit *vpn();
     ServersCubit *servers();
     EntitlementCubit *entitlement();
+    DevicesCubit *devices();
+    AccountActions *account();
     QString version() const;
 
 private:
@@ -88,5 +94,6 @@ private:
     // Declared after the registry: it listens to a container and must go first.
     std::unique_ptr<VpnEntitlementGuard> m_entitlementGuard;
     AuthGate *m_gate = nullptr;
+    AccountActions *m_account = nullptr;
     QPointer<QQmlEngine> m_engine;
 };
