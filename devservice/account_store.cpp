@@ -332,11 +332,11 @@ QList<DevSession *> AccountStore::sessionsOf(const QString &userId)
 
 void AccountStore::revoke(DevSession &session)
 {
+    // The digests stay, so that the signed-out device learns why its tokens stopped working;
+    // neither token passes isLive() any more.
     session.active = false;
     session.vpnEnabled = false;
     session.revokedAt = QDateTime::currentDateTimeUtc();
-    session.accessDigest.clear();
-    session.refreshDigest.clear();
 }
 
 void AccountStore::revokeAllOf(const QString &userId)

@@ -18,18 +18,37 @@ Rectangle {
     readonly property ServerPicker serverPicker: ServerPicker {}
     readonly property VpnNotices notices: VpnNotices {}
 
+    // Pages opened by route name, loaded from their files only when opened. A name without a page
+    // here is not offered: canOpen() says whether it is.
+    readonly property var pageRoutes: ({ devices: "devices/DevicesScreen.qml" })
+
     function selectTab(tab) {
         if (!_alive)
             return
         currentTab = tab
-        if (stack)
-            stack.replace(null, tab === "home" ? homePage : placeholderPage,
-                          tab === "home" ? {} : { objectName: tab + "Page", tab: tab })
+        if (!stack)
+            return
+        if (tab === "home")
+            stack.replace(null, homePage)
+        else if (tab === "settings" || tab === "account")
+            stack.replace(null, Qt.resolvedUrl("settings/DesktopSettings.qml"),
+                          { accountForm: tab === "account", shell: shell })
+        else
+            stack.replace(null, placeholderPage, { objectName: tab + "Page", tab: tab })
     }
 
     function push(component, properties) {
         if (stack)
             stack.push(component, properties || {})
+    }
+
+    function canOpen(route) {
+        return pageRoutes[route] !== undefined
+    }
+
+    function openRoute(route) {
+        if (canOpen(route))
+            push(Qt.resolvedUrl(pageRoutes[route]), { shell: shell })
     }
 
     function openServers() {
@@ -58,7 +77,8 @@ Rectangle {
         case "servers": openServers(); break
         case "news": selectTab("news"); break
         case "profile": selectTab("account"); break
-        default: break // the billing, wallet and devices pages arrive later
+        case "plans": openRoute("billing"); break
+        default: openRoute(route); break
         }
         tray.showWindow()
     }
@@ -75,6 +95,8 @@ Rectangle {
         if (now.status === before.status && now.message === before.message
                 && now.needsPlan === before.needsPlan && now.deviceLimitReached === before.deviceLimitReached)
             return
+        if (now.status === 2) // connected
+            App.devices.requestLoad()
         // On the home tab the home page shows these itself.
         if (currentTab !== "home")
             notices.handleDesktopVpnState(shell, now)
@@ -152,9 +174,10 @@ Rectangle {
 
     Component.onCompleted: {
         _lastVpn = _vpnSnapshot()
-        // Wallet, store and devices join these loads when their containers exist.
+        // Wallet and store join these loads when their containers exist.
         App.entitlement.requestLoad()
         App.servers.requestLoad()
+        App.devices.requestLoad()
         Qt.callLater(onPushRoute)
     }
     Component.onDestruction: _alive = false

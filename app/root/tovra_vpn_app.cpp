@@ -36,6 +36,8 @@ TovraVpnApp::~TovraVpnApp()
 {
     delete m_gate;
     m_gate = nullptr;
+    delete m_account;
+    m_account = nullptr;
     if (g_instance == this)
         g_instance = nullptr;
 }
@@ -69,6 +71,7 @@ void TovraVpnApp::registerContainers()
     m_registry.registerFactory<EntitlementCubit>([this] { return new EntitlementCubit(*m_authService); });
     m_registry.registerFactory<StoreCubit>([this] { return new StoreCubit(*m_apiService); });
     m_registry.registerFactory<CheckoutCubit>([this] { return new CheckoutCubit(*m_apiService); });
+    m_registry.registerFactory<DevicesCubit>([this] { return new DevicesCubit(*m_authService); });
 }
 
 void TovraVpnApp::installServersListener()
@@ -89,8 +92,9 @@ void TovraVpnApp::attachEngine(QQmlEngine *engine)
     m_engine = engine;
     // The module's qmldir lives at qrc:/Tovra/; Qt 6.4 does not look there by itself.
     engine->addImportPath(QStringLiteral("qrc:/"));
-    // Containers hand QML the results of their operations as QCoro::QmlTask.
-    QCoro::Qml::registerTypes();
+    // Operations that QML awaits hand it a QCoro::QmlTask.
+    static const bool qmlTasksRegistered = (QCoro::Qml::registerTypes(), true);
+    Q_UNUSED(qmlTasksRegistered);
     locale()->listen([this](AppLocale, AppLocale) {
         if (m_engine)
             m_engine->retranslate();
@@ -114,7 +118,8 @@ AuthGate *TovraVpnApp::gate()
         m_gate->setSignOutResets({[this] { vpn()->disconnect(); },
                                   [this] { store()->reset(); },
                                   [this] { entitlement()->reset(); },
-                                  [this] { checkout()->reset(); }});
+                                  [this] { checkout()->reset(); },
+                                  [this] { devices()->reset(); }});
     }
     return m_gate;
 }
@@ -147,6 +152,19 @@ StoreCubit *TovraVpnApp::store()
 CheckoutCubit *TovraVpnApp::checkout()
 {
     return m_registry.get<CheckoutCubit>();
+}
+
+DevicesCubit *TovraVpnApp::devices()
+{
+    return m_registry.get<DevicesCubit>();
+}
+
+AccountActions *TovraVpnApp::account()
+{
+    // The wallet's reset joins through setWalletReset once the wallet container exists.
+    if (!m_account)
+        m_account = new AccountActions(*vpn(), *auth(), *locale(), m_preferences);
+    return m_account;
 }
 
 QString TovraVpnApp::version() const

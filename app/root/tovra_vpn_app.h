@@ -5,6 +5,7 @@
 #include "core/registry.h"
 #include "cubit/auth/auth_cubit.h"
 #include "cubit/checkout/checkout_cubit.h"
+#include "cubit/devices/devices_cubit.h"
 #include "cubit/entitlement/entitlement_cubit.h"
 #include "cubit/locale/locale_cubit.h"
 #include "cubit/plans/plans_cubit.h"
@@ -15,6 +16,7 @@
 #include "services/api_service.h"
 #include "services/auth_service.h"
 #include "services/session/push_service.h"
+#include "desktop/settings/account_actions.h"
 #include "tunnel/tunnel_plugin.h"
 #include "widgets/entitlement/vpn_entitlement_guard.h"
 
@@ -43,6 +45,8 @@ class TovraVpnApp : public QObject
     Q_PROPERTY(EntitlementCubit *entitlement READ entitlement CONSTANT)
     Q_PROPERTY(StoreCubit *store READ store CONSTANT)
     Q_PROPERTY(CheckoutCubit *checkout READ checkout CONSTANT)
+    Q_PROPERTY(DevicesCubit *devices READ devices CONSTANT)
+    Q_PROPERTY(AccountActions *account READ account CONSTANT)
     Q_PROPERTY(PushService *push READ push CONSTANT)
     Q_PROPERTY(QString version READ version CONSTANT)
 
@@ -78,6 +82,8 @@ public:
     EntitlementCubit *entitlement();
     StoreCubit *store();
     CheckoutCubit *checkout();
+    DevicesCubit *devices();
+    AccountActions *account();
     QString version() const;
 
 private:
@@ -97,5 +103,6 @@ private:
     // Declared after the registry: it listens to a container and must go first.
     std::unique_ptr<VpnEntitlementGuard> m_entitlementGuard;
     AuthGate *m_gate = nullptr;
+    AccountActions *m_account = nullptr;
     QPointer<QQmlEngine> m_engine;
 };

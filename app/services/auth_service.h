@@ -2,8 +2,10 @@
 
 #include "auth_result.h"
 #include "entitlement_model.h"
+#include "session_model.h"
 
 #include <QCoroTask>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -34,6 +36,11 @@ public:
     // What the signed-in account may use. The object may come under "entitlement", under "data"
     // or as the bare body.
     QCoro::Task<EntitlementModel> entitlement();
+    // The account's sign-in sessions, in the service's order (the list rule of list endpoints).
+    QCoro::Task<QList<SessionModel>> sessions();
+    // Signs out the device of that session. The id travels as one encoded path segment; an empty
+    // one is refused before anything is sent.
+    QCoro::Task<> revokeSession(const QString &id);
 
 private:
     QCoro::Task<AuthResult> authenticate(QString path, QString email, QString password,

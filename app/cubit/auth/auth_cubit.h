@@ -39,6 +39,7 @@ class AuthCubit : public Cubit<AuthState>
     Q_PROPERTY(QString info READ info NOTIFY stateChanged)
     Q_PROPERTY(QString forcedLogoutReason READ forcedLogoutReason NOTIFY stateChanged)
     Q_PROPERTY(QString email READ email NOTIFY stateChanged)
+    Q_PROPERTY(QString deviceId READ deviceId NOTIFY stateChanged)
     Q_PROPERTY(bool onboardingSeen READ onboardingSeen NOTIFY stateChanged)
 
 public:
@@ -52,6 +53,7 @@ public:
     QString info() const { return state().info.value_or(QString()); }
     QString forcedLogoutReason() const { return state().forcedLogoutReason.value_or(QString()); }
     QString email() const { return state().email.value_or(QString()); }
+    QString deviceId() const { return state().deviceId.value_or(QString()); }
     bool onboardingSeen() const { return state().onboardingSeen; }
 
     QCoro::Task<> loadSession();

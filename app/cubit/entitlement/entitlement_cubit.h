@@ -23,6 +23,7 @@ class EntitlementCubit : public Cubit<EntitlementState>
     Q_PROPERTY(bool isExpiringSoon READ isExpiringSoon NOTIFY stateChanged)
     Q_PROPERTY(QString expiryDateText READ expiryDateText NOTIFY stateChanged)
     Q_PROPERTY(QString error READ error NOTIFY stateChanged)
+    Q_PROPERTY(int vpnDeviceLimit READ vpnDeviceLimit NOTIFY stateChanged)
 
 public:
     explicit EntitlementCubit(AuthService &auth, QObject *parent = nullptr);
@@ -36,6 +37,8 @@ public:
     // lapsed; empty when the account never had a plan.
     QString expiryDateText() const;
     QString error() const { return state().error.value_or(QString()); }
+    // 0 while no entitlement is loaded.
+    int vpnDeviceLimit() const { return state().entitlement ? state().entitlement->vpnDeviceLimit : 0; }
 
     QCoro::Task<> load();
     void reset();

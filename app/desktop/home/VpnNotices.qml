@@ -10,11 +10,15 @@ QtObject {
     readonly property Component _notice: Qt.createComponent("FloatingNotice.qml")
     property Item _shown: null
 
-    function showNotice(anchor, text) {
+    // Replaces the notice on show; the text is red unless another colour is given.
+    function showNotice(anchor, text, colour) {
         if (_shown)
             _shown.dismiss()
         const host = anchor.Window.contentItem || anchor
-        _shown = _notice.createObject(host, { text: text })
+        const properties = { text: text }
+        if (colour !== undefined)
+            properties.textColor = colour
+        _shown = _notice.createObject(host, properties)
     }
 
     function handleDesktopVpnState(anchor, state) {

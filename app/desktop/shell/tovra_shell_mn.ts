@@ -7,14 +7,6 @@
         <source>News</source>
         <translation>Мэдээ</translation>
     </message>
-    <message>
-        <source>Settings</source>
-        <translation>Тохиргоо</translation>
-    </message>
-    <message>
-        <source>Profile</source>
-        <translation>Профайл</translation>
-    </message>
 </context>
 <context>
     <name>TopMenu</name>
