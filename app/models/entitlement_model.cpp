@@ -3,8 +3,6 @@
 #include "json_read.h"
 #include "l10n/money.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
 #include <climits>
 
@@ -17,25 +15,6 @@ int readInt(const QJsonValue &value)
 
 } // namespace
 
-std::optional<QDateTime> EntitlementModel::readDate(const QJsonValue &value)
-{
-    QString text = JsonRead::text(value).trimmed();
-    if (text.isEmpty())
-        return std::nullopt;
-    // Only the forms of ISO 8601 the service sends: a date, optionally followed by a time with
-    // seconds' fraction and a zone. Checked up front so that Qt's lenient parser accepts nothing more.
-    static const QRegularExpression iso(QStringLiteral(
-        R"(^\d{4}-\d{2}-\d{2}(?:[T ]\d{2}:\d{2}(?::\d{2}(?:[.,]\d+)?)?(?:Z|[+-]\d{2}(?::?\d{2})?)?)?$)"));
-    if (!iso.match(text).hasMatch())
-        return std::nullopt;
-    if (text.size() > 10)
-        text[10] = u'T';
-    QDateTime parsed = QDateTime::fromString(text, Qt::ISODateWithMs);
-    if (!parsed.isValid())
-        return std::nullopt;
-    return parsed.toLocalTime();
-}
-
 EntitlementModel EntitlementModel::fromJson(const QJsonObject &json)
 {
     EntitlementModel model;
@@ -43,10 +22,10 @@ EntitlementModel EntitlementModel::fromJson(const QJsonObject &json)
     // Only the JSON boolean true counts; "true" or 1 do not.
     model.hasActiveSubscription = json.value(QLatin1String("has_active_subscription")) == QJsonValue(true);
     model.hasActiveAddon = json.value(QLatin1String("has_active_addon")) == QJsonValue(true);
-    model.subscriptionExpiresAt = readDate(json.value(QLatin1String("subscription_expires_at")));
+    model.subscriptionExpiresAt = JsonRead::dateTime(json.value(QLatin1String("subscription_expires_at")));
     model.remainingDays = readInt(json.value(QLatin1String("remaining_days")));
-    model.subscriptionExpiredAt = readDate(json.value(QLatin1String("subscription_expired_at")));
-    model.addonExpiresAt = readDate(json.value(QLatin1String("addon_expires_at")));
+    model.subscriptionExpiredAt = JsonRead::dateTime(json.value(QLatin1String("subscription_expired_at")));
+    model.addonExpiresAt = JsonRead::dateTime(json.value(QLatin1String("addon_expires_at")));
     return model;
 }
 

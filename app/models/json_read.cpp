@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -39,6 +40,25 @@ QString text(const QJsonValue &value)
         break;
     }
     return {};
+}
+
+std::optional<QDateTime> dateTime(const QJsonValue &value)
+{
+    QString text = JsonRead::text(value).trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    // Only the forms of ISO 8601 the service sends: a date, optionally followed by a time with
+    // seconds' fraction and a zone. Checked up front so that Qt's lenient parser accepts nothing more.
+    static const QRegularExpression iso(QStringLiteral(
+        R"(^\d{4}-\d{2}-\d{2}(?:[T ]\d{2}:\d{2}(?::\d{2}(?:[.,]\d+)?)?(?:Z|[+-]\d{2}(?::?\d{2})?)?)?$)"));
+    if (!iso.match(text).hasMatch())
+        return std::nullopt;
+    if (text.size() > 10)
+        text[10] = u'T';
+    QDateTime parsed = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (!parsed.isValid())
+        return std::nullopt;
+    return parsed.toLocalTime();
 }
 
 } // namespace JsonRead

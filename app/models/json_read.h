@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
@@ -18,5 +19,9 @@ std::optional<QString> firstString(const QJsonObject &json, std::initializer_lis
 // other numbers in their shortest form, booleans as "true"/"false", objects and lists as compact
 // JSON, and an empty text for null or a missing value.
 QString text(const QJsonValue &value);
+
+// An ISO 8601 date or date-time (a blank may stand for the "T"; optional fraction, "Z" or
+// offset) in local time; a value without a zone is taken as local. Anything else is none.
+std::optional<QDateTime> dateTime(const QJsonValue &value);
 
 } // namespace JsonRead
