@@ -62,7 +62,10 @@ DevServer::DevServer(AccountStore &store, ApiRoutes::Tunnel tunnel, QObject *par
       m_adminRoutes(store, m_faults, m_requests)
 {
     m_apiRoutes.install(m_api);
+    m_newsRoutes.install(m_api);
     m_adminRoutes.install(m_admin);
+    if (!m_newsRoutes.seedError().isEmpty())
+        log(QStringLiteral("warning: no news: %1").arg(m_newsRoutes.seedError()));
 }
 
 void DevServer::log(const QString &line)

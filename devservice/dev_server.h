@@ -4,6 +4,7 @@
 #include "admin_routes.h"
 #include "api_routes.h"
 #include "fault_table.h"
+#include "news_routes.h"
 
 #include <QAbstractHttpServer>
 #include <QPointer>
@@ -34,6 +35,7 @@ private:
     QList<RequestRecord> m_requests;
     ApiRoutes m_apiRoutes;
     AdminRoutes m_adminRoutes;
+    NewsRoutes m_newsRoutes;
     DevRouter m_api;
     DevRouter m_admin;
 };

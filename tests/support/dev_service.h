@@ -176,6 +176,11 @@ public:
             return std::nullopt;
         return answer->value(QLatin1String("code")).toString();
     }
+    // Ends the lifetime of the code pending for this address now.
+    bool expireResetCode(const QString &email)
+    {
+        return admin("POST", QStringLiteral("/__admin/expire-reset-code"), {{QStringLiteral("email"), email}}).has_value();
+    }
 
     // API requests received since start or the last reset(), oldest first (admin calls excluded).
     QList<Request> requests()
