@@ -1,6 +1,7 @@
 #include "root/tovra_vpn_app.h"
 
 #include "root/auth_gate.h"
+#include "root/service_network_factory.h"
 #include "cubit/auth/auth_cubit.h"
 #include "cubit/locale/locale_cubit.h"
 #include "services/api_client.h"
@@ -9,6 +10,7 @@
 #include "tovra_version.h"
 #include "tunnel/core_process_tunnel.h"
 
+#include <QCoroQml>
 #include <QQmlEngine>
 
 namespace {
@@ -61,6 +63,11 @@ void TovraVpnApp::registerContainers()
     m_registry.registerFactory<VpnCubit>([this] { return new VpnCubit(*m_apiService, *m_tunnel); });
     m_registry.registerFactory<ServersCubit>([this] { return new ServersCubit(*m_apiService); });
     m_registry.registerFactory<EntitlementCubit>([this] { return new EntitlementCubit(*m_authService); });
+    m_registry.registerFactory<NewsCubit>([this] {
+        auto *news = new NewsCubit(*m_apiService);
+        news->load();
+        return news;
+    });
 }
 
 void TovraVpnApp::installServersListener()
@@ -81,6 +88,11 @@ void TovraVpnApp::attachEngine(QQmlEngine *engine)
     m_engine = engine;
     // The module's qmldir lives at qrc:/Tovra/; Qt 6.4 does not look there by itself.
     engine->addImportPath(QStringLiteral("qrc:/"));
+    QCoro::Qml::registerTypes();
+    // The engine does not own its factory; it goes with the engine.
+    auto *network = new ServiceNetworkFactory(m_apiClient->extraCaCertificates());
+    engine->setNetworkAccessManagerFactory(network);
+    QObject::connect(engine, &QObject::destroyed, [network] { delete network; });
     locale()->listen([this](AppLocale, AppLocale) {
         if (m_engine)
             m_engine->retranslate();
@@ -120,6 +132,11 @@ ServersCubit *TovraVpnApp::servers()
 EntitlementCubit *TovraVpnApp::entitlement()
 {
     return m_registry.get<EntitlementCubit>();
+}
+
+NewsCubit *TovraVpnApp::news()
+{
+    return m_registry.get<NewsCubit>();
 }
 
 QString TovraVpnApp::version() const

@@ -6,6 +6,7 @@
 #include "cubit/auth/auth_cubit.h"
 #include "cubit/entitlement/entitlement_cubit.h"
 #include "cubit/locale/locale_cubit.h"
+#include "cubit/news/news_cubit.h"
 #include "cubit/servers/servers_cubit.h"
 #include "cubit/vpn/vpn_cubit.h"
 #include "services/api_client.h"
@@ -37,6 +38,7 @@ class TovraVpnApp : public QObject
     Q_PROPERTY(VpnCubit *vpn READ vpn CONSTANT)
     Q_PROPERTY(ServersCubit *servers READ servers CONSTANT)
     Q_PROPERTY(EntitlementCubit *entitlement READ entitlement CONSTANT)
+    Q_PROPERTY(NewsCubit *news READ news CONSTANT)
     Q_PROPERTY(PushService *push READ push CONSTANT)
     Q_PROPERTY(QString version READ version CONSTANT)
 
@@ -69,6 +71,7 @@ public:
     VpnCubit *vpn();
     ServersCubit *servers();
     EntitlementCubit *entitlement();
+    NewsCubit *news();
     QString version() const;
 
 private:

@@ -19,11 +19,21 @@ QList<QJsonObject> ApiService::items(const QJsonObject &json)
     return result;
 }
 
-QCoro::Task<QList<ServerModel>> ApiService::listServers()
+namespace {
+
+QUrlQuery firstPage()
 {
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("limit"), QStringLiteral("50"));
     query.addQueryItem(QStringLiteral("offset"), QStringLiteral("0"));
+    return query;
+}
+
+} // namespace
+
+QCoro::Task<QList<ServerModel>> ApiService::listServers()
+{
+    const QUrlQuery query = firstPage();
     const QJsonObject json = co_await m_client.get(QStringLiteral("/api/v1/servers"), query);
     QList<ServerModel> servers;
     for (const QJsonObject &entry : items(json))
@@ -35,4 +45,14 @@ QCoro::Task<VpnProfile> ApiService::getVpnConfig()
 {
     const QJsonObject json = co_await m_client.get(QStringLiteral("/api/v1/vpn/config"));
     co_return VpnProfile::fromJson(json);
+}
+
+QCoro::Task<QList<NewsModel>> ApiService::listNews()
+{
+    const QUrlQuery query = firstPage();
+    const QJsonObject json = co_await m_client.get(QStringLiteral("/api/v1/news"), query);
+    QList<NewsModel> articles;
+    for (const QJsonObject &entry : items(json))
+        articles.append(NewsModel::fromJson(entry));
+    co_return articles;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "news_model.h"
 #include "server_model.h"
 #include "vpn_profile.h"
 
@@ -26,6 +27,8 @@ public:
     QCoro::Task<QList<ServerModel>> listServers();
     // The account's VPN profile; a malformed one throws VpnProfileError.
     QCoro::Task<VpnProfile> getVpnConfig();
+    // The newest 50 articles (the only page ever asked for), in the service's order.
+    QCoro::Task<QList<NewsModel>> listNews();
 
 private:
     ApiClient &m_client;
