@@ -23,8 +23,17 @@ Rectangle {
             return
         currentTab = tab
         if (stack)
-            stack.replace(null, tab === "home" ? homePage : placeholderPage,
-                          tab === "home" ? {} : { objectName: tab + "Page", tab: tab })
+            stack.replace(null, _tabRoute(tab),
+                          tab === "home" || tab === "news" ? {} : { objectName: tab + "Page", tab: tab })
+    }
+
+    // Tab pages other than home load by address when first opened.
+    function _tabRoute(tab) {
+        switch (tab) {
+        case "home": return homePage
+        case "news": return Qt.resolvedUrl("news/DesktopNews.qml")
+        default: return placeholderPage
+        }
     }
 
     function push(component, properties) {

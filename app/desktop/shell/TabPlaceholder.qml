@@ -5,6 +5,6 @@ import Tovra
 DesktopPage {
     id: page
     property string tab
-    readonly property var _titles: ({ news: qsTr("News"), settings: qsTr("Settings"), account: qsTr("Profile") })
+    readonly property var _titles: ({ settings: qsTr("Settings"), account: qsTr("Profile") })
     PageHead { y: 24; width: parent.width; title: page._titles[page.tab] || "" }
 }

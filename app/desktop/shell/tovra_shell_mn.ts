@@ -4,10 +4,6 @@
 <context>
     <name>TabPlaceholder</name>
     <message>
-        <source>News</source>
-        <translation>Мэдээ</translation>
-    </message>
-    <message>
         <source>Settings</source>
         <translation>Тохиргоо</translation>
     </message>
