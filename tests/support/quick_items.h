@@ -41,6 +41,17 @@ inline QQuickItem *single(QQuickWindow *window, const QString &name)
     return found.size() == 1 ? found.constFirst() : nullptr;
 }
 
+// Whether every page stack above the item has finished its transition: a stack ignores input
+// until then.
+inline bool settled(QQuickItem *item)
+{
+    for (QQuickItem *p = item; p; p = p->parentItem()) {
+        if (p->inherits("QQuickStackView") && p->property("busy").toBool())
+            return false;
+    }
+    return true;
+}
+
 inline void click(QQuickItem *item)
 {
     QVERIFY(item && item->window());
