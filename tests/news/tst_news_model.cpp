@@ -7,8 +7,8 @@
 #include "cubit/news/news_state.h"
 #include "desktop/news/link_launcher.h"
 #include "news_model.h"
+#include "opened_links.h"
 
-#include <QDesktopServices>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,16 +26,6 @@ QString words(int count)
 }
 
 } // namespace
-
-// Records what reaches the system's URL handling instead of opening a browser.
-class OpenedLinks : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public Q_SLOTS:
-    void open(const QUrl &url) { urls.append(url); }
-};
 
 class TestNewsModel : public QObject
 {
@@ -241,14 +231,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, address);
         QFETCH(bool, opened);
-        OpenedLinks links;
-        const QStringList schemes{u"http"_s, u"https"_s, u"javascript"_s, u"file"_s, u"mailto"_s, u"steam"_s, QString()};
-        for (const QString &scheme : schemes)
-            QDesktopServices::setUrlHandler(scheme, &links, "open");
+        OpenedLinks links({u"http"_s, u"https"_s, u"javascript"_s, u"file"_s, u"mailto"_s, u"steam"_s, QString()});
         LinkLauncher launcher;
         QCOMPARE(launcher.openWebLink(address), opened);
-        for (const QString &scheme : schemes)
-            QDesktopServices::unsetUrlHandler(scheme);
         QCOMPARE(links.urls.size(), opened ? 1 : 0);
         if (opened)
             QCOMPARE(links.urls.constFirst(), QUrl(address.trimmed()));

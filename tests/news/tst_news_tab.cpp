@@ -3,18 +3,13 @@
 // the system. With TOVRA_SHOTS_DIR set it saves the tab and an article in both languages.
 
 #include "../signin/qml_harness.h"
-#include "core/preferences_store.h"
-#include "root/tovra_vpn_app.h"
+#include "app_window.h"
 #include "dev_service.h"
+#include "opened_links.h"
 #include "quick_items.h"
-#include "scripted_tunnel_plugin.h"
 
-#include <QDesktopServices>
-#include <QDir>
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
 
@@ -22,28 +17,14 @@ Q_IMPORT_QML_PLUGIN(TovraPlugin)
 
 using namespace Qt::StringLiterals;
 
-// Records what reaches the system's URL handling instead of opening a browser.
-class OpenedLinks : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public Q_SLOTS:
-    void open(const QUrl &url) { urls.append(url); }
-};
-
 class TestNewsTab : public QObject
 {
     Q_OBJECT
 
     std::unique_ptr<DevService> m_service;
-    std::unique_ptr<QTemporaryDir> m_data;
-    std::unique_ptr<TovraVpnApp> m_root;
-    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    AppWindow m_app;
     QQuickWindow *m_window = nullptr;
-    QString m_language;
-    OpenedLinks m_opened;
-    const QStringList m_schemes{u"http"_s, u"https"_s, u"javascript"_s, u"file"_s};
+    std::unique_ptr<OpenedLinks> m_opened;
 
     QQuickItem *find(const QString &name) const { return quickitems::find(m_window, name); }
     static QString text(QQuickItem *item) { return item ? item->property("text").toString() : QString(); }
@@ -52,35 +33,20 @@ class TestNewsTab : public QObject
     {
         QQuickItem *item = nullptr;
         QTRY_VERIFY2((item = find(name)), qPrintable(name));
-        QTRY_VERIFY(quickitems::settled(item));
         quickitems::click(item);
     }
 
     void start(const QString &language)
     {
-        m_language = language;
-        m_data = std::make_unique<QTemporaryDir>();
-        qputenv("TOVRA_DATA_DIR", m_data->path().toUtf8());
-        const QString preferences = m_data->filePath(u"preferences.ini"_s);
-        QVERIFY(PreferencesStore(preferences).write(u"onboarding_seen"_s, true));
-        QVERIFY(PreferencesStore(preferences).write(u"app_locale"_s, language));
-        m_root = std::make_unique<TovraVpnApp>(preferences, std::make_unique<ScriptedTunnelPlugin>());
-        m_engine = std::make_unique<QQmlApplicationEngine>();
-        m_root->attachEngine(m_engine.get());
-        m_engine->load(QUrl(u"qrc:/Tovra/root/Main.qml"_s));
-        QVERIFY(!m_engine->rootObjects().isEmpty());
-        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
+        m_app.open(language, {1020, 680});
+        m_window = m_app.window();
         QVERIFY(m_window);
-        m_window->resize(1020, 680);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window));
-        QTRY_COMPARE(m_root->locale()->languageCode(), language);
     }
 
     void openNews()
     {
         const auto demo = m_service->demoAccount();
-        m_root->auth()->login(demo.email, demo.password);
+        m_app.root()->auth()->login(demo.email, demo.password);
         QTRY_VERIFY_WITH_TIMEOUT(find(u"homePage"_s), 15'000);
         click(u"menuNews"_s);
         QTRY_VERIFY(find(u"newsPage"_s));
@@ -93,17 +59,6 @@ class TestNewsTab : public QObject
                                      .body = QByteArray(R"({"data":)") + articles + "}", .times = 1}));
     }
 
-    // Saves the window once the page named `subject` has finished arriving.
-    void shoot(const QString &name, const QString &subject)
-    {
-        const QString dir = qEnvironmentVariable("TOVRA_SHOTS_DIR");
-        if (dir.isEmpty())
-            return;
-        QTRY_VERIFY(quickitems::settled(find(subject)));
-        QTest::qWait(450); // let fades settle
-        QDir().mkpath(dir);
-        QVERIFY(m_window->grabWindow().save(dir + u'/' + name + u'-' + m_language + u".png"_s));
-    }
 
     // Whether the item or one of its shown descendants has this text.
     static bool showsText(QQuickItem *item, const QString &wanted)
@@ -140,29 +95,22 @@ private Q_SLOTS:
         m_service = std::make_unique<DevService>();
         QVERIFY2(m_service->isRunning(), qPrintable(m_service->errorString()));
         m_service->exportToEnvironment();
-        for (const QString &scheme : m_schemes)
-            QDesktopServices::setUrlHandler(scheme, &m_opened, "open");
+        m_opened = std::make_unique<OpenedLinks>(QStringList{u"http"_s, u"https"_s, u"javascript"_s, u"file"_s});
     }
 
     void init()
     {
         QVERIFY(m_service->reset());
-        m_opened.urls.clear();
+        m_opened->urls.clear();
     }
 
     void cleanup()
     {
-        m_engine.reset();
-        m_root.reset();
-        m_data.reset();
+        m_app.close();
         m_window = nullptr;
     }
 
-    void cleanupTestCase()
-    {
-        for (const QString &scheme : m_schemes)
-            QDesktopServices::unsetUrlHandler(scheme);
-    }
+    void cleanupTestCase() { m_opened.reset(); }
 
     void feedAndArticle_data()
     {
@@ -210,7 +158,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(m_service->requestCount(u"GET"_s, u"/media/news/archived.png"_s, 404), 1, 15'000);
         QCOMPARE(cardPictures().value(u"Student discount on language courses"_s, true), false);
         QCOMPARE(cardPictures().value(u"Co-working day pass at Hub Ulaanbaatar"_s, true), false);
-        shoot(u"news-tab"_s, u"newsPage"_s);
+        m_app.shot(u"news-tab"_s, find(u"newsPage"_s));
 
         click(u"featureTitle"_s);
         QTRY_VERIFY(find(u"newsDetail"_s));
@@ -218,7 +166,7 @@ private Q_SLOTS:
         QCOMPARE(text(find(u"newsDetailMeta"_s)), meta);
         QCOMPARE(text(find(u"newsLinkButton"_s)), linkButton);
         QTRY_VERIFY_WITH_TIMEOUT(find(u"coverPicture"_s)->property("ready").toBool(), 15'000);
-        shoot(u"news-article"_s, u"newsDetail"_s);
+        m_app.shot(u"news-article"_s, find(u"newsDetail"_s));
 
         click(u"newsDetailBack"_s);
         QTRY_VERIFY(!find(u"newsDetail"_s));
@@ -242,7 +190,7 @@ private Q_SLOTS:
         QVERIFY(find(u"newsCover"_s));
         QVERIFY(!find(u"coverPicture"_s)->property("ready").toBool());
         QVERIFY(!find(u"newsLinkButton"_s));
-        shoot(u"news-article-bare"_s, u"newsDetail"_s);
+        m_app.shot(u"news-article-bare"_s, find(u"newsDetail"_s));
     }
 
     void emptyAndFailedFeeds_data()
@@ -281,7 +229,7 @@ private Q_SLOTS:
         QVERIFY(!find(u"featureCard"_s));
         if (!retry)
             return;
-        shoot(u"news-failed"_s, u"newsPage"_s);
+        m_app.shot(u"news-failed"_s, find(u"newsPage"_s));
         click(u"newsRetry"_s);
         QTRY_VERIFY_WITH_TIMEOUT(find(u"featureCard"_s), 15'000);
         QVERIFY(!find(u"newsEmptyCard"_s));
@@ -311,12 +259,12 @@ private Q_SLOTS:
         QCOMPARE(text(find(u"newsLinkButton"_s)), u"Contact partner"_s);
         click(u"newsLinkButton"_s);
         if (opened) {
-            QTRY_COMPARE(m_opened.urls, QList<QUrl>{QUrl(link)});
+            QTRY_COMPARE(m_opened->urls, QList<QUrl>{QUrl(link)});
             QVERIFY(!find(u"floatingNotice"_s));
         } else {
             QTRY_VERIFY(find(u"floatingNotice"_s));
             QCOMPARE(find(u"floatingNotice"_s)->property("text").toString(), u"Could not open the link."_s);
-            QVERIFY(m_opened.urls.isEmpty());
+            QVERIFY(m_opened->urls.isEmpty());
         }
     }
 

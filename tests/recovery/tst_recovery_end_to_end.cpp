@@ -4,19 +4,14 @@
 // another new code, the new password saved, and signing in with it; the old one no longer works.
 // With TOVRA_SHOTS_DIR set it saves both screens in each state, in both languages.
 
-#include "core/preferences_store.h"
-#include "root/tovra_vpn_app.h"
+#include "app_window.h"
 #include "dev_service.h"
 #include "quick_items.h"
 #include "screens/reset_code_window.h"
-#include "scripted_tunnel_plugin.h"
 
 #include <QDateTime>
-#include <QDir>
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
 
@@ -29,11 +24,8 @@ class TestRecoveryEndToEnd : public QObject
     Q_OBJECT
 
     std::unique_ptr<DevService> m_service;
-    std::unique_ptr<QTemporaryDir> m_data;
-    std::unique_ptr<TovraVpnApp> m_root;
-    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    AppWindow m_app;
     QQuickWindow *m_window = nullptr;
-    QString m_language;
     qint64 m_now = 0;
 
     QQuickItem *find(const QString &name) const { return quickitems::find(m_window, name); }
@@ -44,32 +36,14 @@ class TestRecoveryEndToEnd : public QObject
     {
         QQuickItem *item = nullptr;
         QTRY_VERIFY2((item = find(name)), qPrintable(name));
-        QTRY_VERIFY(quickitems::settled(item));
         quickitems::click(item);
     }
 
     void type(const QString &field, const QString &keys)
     {
         QQuickItem *input = find(field + u"Input"_s);
-        QVERIFY2(input, qPrintable(field));
-        input->forceActiveFocus();
-        QTRY_VERIFY(input->hasActiveFocus());
-        input->setProperty("text", QString());
-        for (const QChar c : keys)
-            QTest::keyClick(m_window, c.toLatin1());
+        quickitems::type(input, keys);
         QCOMPARE(text(input), keys);
-    }
-
-    // Saves the window once the screen named `subject` has finished arriving.
-    void shot(const QString &name, const QString &subject)
-    {
-        const QString dir = qEnvironmentVariable("TOVRA_SHOTS_DIR");
-        if (dir.isEmpty())
-            return;
-        QTRY_VERIFY(quickitems::settled(find(subject)));
-        QTest::qWait(450); // let fades settle
-        QDir().mkpath(dir);
-        QVERIFY(m_window->grabWindow().save(dir + u'/' + name + u'-' + m_language + u".png"_s));
     }
 
     // The reset screen's code window, moved onto the test's clock.
@@ -91,7 +65,7 @@ class TestRecoveryEndToEnd : public QObject
         const int before = resetRequests();
         click(u"saveButton"_s);
         QTRY_COMPARE_WITH_TIMEOUT(resetRequests(), before + 1, 15'000);
-        QTRY_VERIFY(!m_root->auth()->submitting());
+        QTRY_VERIFY(!m_app.root()->auth()->submitting());
     }
 
     void resend(const QString &email, const QString &previousCode, QString *code)
@@ -114,11 +88,9 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        m_engine.reset();
-        m_root.reset();
-        m_data.reset();
-        m_service.reset();
+        m_app.close();
         m_window = nullptr;
+        m_service.reset();
     }
 
     void recoverAndSignIn_data()
@@ -144,7 +116,6 @@ private Q_SLOTS:
         QFETCH(QString, invalidated);
         QFETCH(QString, expired);
         QFETCH(QString, changed);
-        m_language = language;
         // A service of its own for each language: the first run changes the demo password.
         m_service = std::make_unique<DevService>();
         QVERIFY2(m_service->isRunning(), qPrintable(m_service->errorString()));
@@ -152,30 +123,17 @@ private Q_SLOTS:
         const DevService::Account demo = m_service->demoAccount();
         const QString newPassword = u"brand-new-password"_s;
 
-        m_data = std::make_unique<QTemporaryDir>();
-        qputenv("TOVRA_DATA_DIR", m_data->path().toUtf8());
-        const QString preferences = m_data->filePath(u"preferences.ini"_s);
-        QVERIFY(PreferencesStore(preferences).write(u"onboarding_seen"_s, true));
-        QVERIFY(PreferencesStore(preferences).write(u"app_locale"_s, language));
-        m_root = std::make_unique<TovraVpnApp>(preferences, std::make_unique<ScriptedTunnelPlugin>());
-        m_engine = std::make_unique<QQmlApplicationEngine>();
-        m_root->attachEngine(m_engine.get());
-        m_engine->load(QUrl(u"qrc:/Tovra/root/Main.qml"_s));
-        QVERIFY(!m_engine->rootObjects().isEmpty());
-        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
+        m_app.open(language, {1020, 680});
+        m_window = m_app.window();
         QVERIFY(m_window);
-        m_window->resize(1020, 680);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window));
         QTRY_VERIFY_WITH_TIMEOUT(find(u"authScreen"_s), 15'000);
-        QTRY_COMPARE(m_root->locale()->languageCode(), language);
 
         // The sign-in screen's address goes along, trimmed.
         type(u"emailField"_s, u"  "_s + demo.email + u" "_s);
         click(u"forgotPasswordLink"_s);
         QTRY_VERIFY(find(u"forgotPasswordScreen"_s));
         QCOMPARE(text(find(u"forgotEmailFieldInput"_s)), demo.email);
-        shot(u"recovery-forgot"_s, u"forgotPasswordScreen"_s);
+        m_app.shot(u"recovery-forgot"_s, find(u"forgotPasswordScreen"_s));
         click(u"sendCodeButton"_s);
         QTRY_VERIFY_WITH_TIMEOUT(find(u"resetPasswordScreen"_s), 15'000);
         QTRY_COMPARE(text(find(u"snackbar"_s)), notice);
@@ -184,7 +142,7 @@ private Q_SLOTS:
         QString code = *mailed;
         QTRY_VERIFY(m_service->output().contains(u"mail to %1: password reset code %2"_s.arg(demo.email, code)));
         takeOverTheClock();
-        shot(u"recovery-reset"_s, u"resetPasswordScreen"_s);
+        m_app.shot(u"recovery-reset"_s, find(u"resetPasswordScreen"_s));
 
         // Five refused codes, each a 400 from the service: the screen asks for a new code.
         const QString wrong = code == u"000000"_s ? u"111111"_s : u"000000"_s;
@@ -193,7 +151,7 @@ private Q_SLOTS:
         QCOMPARE(m_service->requestCount(u"POST"_s, u"/api/v1/auth/reset-password"_s, 400), 5);
         QTRY_COMPARE(banner(), invalidated);
         QVERIFY(!find(u"saveButton"_s)->property("active").toBool());
-        shot(u"recovery-invalidated"_s, u"resetPasswordScreen"_s);
+        m_app.shot(u"recovery-invalidated"_s, find(u"resetPasswordScreen"_s));
 
         m_now += 60'000;
         resend(demo.email, code, &code);
@@ -203,20 +161,20 @@ private Q_SLOTS:
         m_now += 600'000;
         QTRY_COMPARE(banner(), expired);
         QVERIFY(!find(u"saveButton"_s)->property("active").toBool());
-        shot(u"recovery-expired"_s, u"resetPasswordScreen"_s);
+        m_app.shot(u"recovery-expired"_s, find(u"resetPasswordScreen"_s));
         resend(demo.email, code, &code);
 
         submitReset(code, newPassword);
         QTRY_VERIFY_WITH_TIMEOUT(find(u"passwordChangedView"_s), 15'000);
         QCOMPARE(text(find(u"passwordChangedTitle"_s)), changed);
-        shot(u"recovery-success"_s, u"resetPasswordScreen"_s);
+        m_app.shot(u"recovery-success"_s, find(u"resetPasswordScreen"_s));
 
         click(u"signInWithNewPassword"_s);
         QTRY_VERIFY_WITH_TIMEOUT(find(u"desktopShell"_s), 15'000);
-        QCOMPARE(m_root->auth()->email(), demo.email);
+        QCOMPARE(m_app.root()->auth()->email(), demo.email);
 
         // The old password is refused now.
-        m_root->auth()->signOut();
+        m_app.root()->auth()->signOut();
         QTRY_VERIFY_WITH_TIMEOUT(find(u"authScreen"_s), 15'000);
         type(u"emailField"_s, demo.email);
         type(u"passwordField"_s, demo.password);

@@ -100,13 +100,7 @@ class TestRecoveryScreens : public QObject
 
     void type(const QString &field, const QString &keys)
     {
-        QQuickItem *input = find(field + u"Input"_s);
-        QVERIFY2(input, qPrintable(field));
-        input->forceActiveFocus();
-        QTRY_VERIFY(input->hasActiveFocus());
-        input->setProperty("text", QString());
-        for (const QChar c : keys)
-            QTest::keyClick(m_window.get(), c.toLatin1());
+        quickitems::type(find(field + u"Input"_s), keys);
     }
 
     void fillForm(const QString &code, const QString &password, const QString &confirmation)

@@ -52,11 +52,25 @@ inline bool settled(QQuickItem *item)
     return true;
 }
 
+// Clicks the item's centre once the page stacks above it have settled.
 inline void click(QQuickItem *item)
 {
     QVERIFY(item && item->window());
+    QTRY_VERIFY(settled(item));
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(item->window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+}
+
+// Replaces the text of a text input by typing `keys` into it, one key at a time (QTest types
+// whole strings into widgets only).
+inline void type(QQuickItem *input, const QString &keys)
+{
+    QVERIFY(input && input->window());
+    input->forceActiveFocus();
+    QTRY_VERIFY(input->hasActiveFocus());
+    input->setProperty("text", QString());
+    for (const QChar c : keys)
+        QTest::keyClick(input->window(), c.toLatin1());
 }
 
 } // namespace quickitems
