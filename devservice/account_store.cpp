@@ -384,6 +384,15 @@ bool AccountStore::consumeResetCode(const QString &email, const QString &code)
     return false;
 }
 
+bool AccountStore::expireResetCode(const QString &email)
+{
+    const auto it = m_resetCodes.find(normalisedEmail(email));
+    if (it == m_resetCodes.end())
+        return false;
+    it->expiresAt = QDateTime::currentDateTimeUtc().addSecs(-1);
+    return true;
+}
+
 std::optional<QString> AccountStore::lastResetCode(const QString &email) const
 {
     const auto it = m_resetCodes.constFind(normalisedEmail(email));

@@ -108,6 +108,8 @@ public:
     QString issueResetCode(const QString &email);
     bool consumeResetCode(const QString &email, const QString &code);
     std::optional<QString> lastResetCode(const QString &email) const;
+    // Ends the code's lifetime now; false when no code is pending for the address.
+    bool expireResetCode(const QString &email);
 
     const QList<DevServerEntry> &servers() const { return m_servers; }
 

@@ -27,6 +27,7 @@ void AdminRoutes::install(DevRouter &router)
     router.add("POST", QStringLiteral("/__admin/expire-tokens"), bind(&AdminRoutes::expireTokens));
     router.add("POST", QStringLiteral("/__admin/plan"), bind(&AdminRoutes::setPlan));
     router.add("GET", QStringLiteral("/__admin/reset-code"), bind(&AdminRoutes::resetCode));
+    router.add("POST", QStringLiteral("/__admin/expire-reset-code"), bind(&AdminRoutes::expireResetCode));
 }
 
 DevResponse AdminRoutes::addFault(const DevRequest &request)
@@ -111,4 +112,11 @@ DevResponse AdminRoutes::resetCode(const DevRequest &request)
     if (!code)
         return DevResponse::error(404, QStringLiteral("No code was sent to this address."));
     return DevResponse::json(200, QJsonObject{{QStringLiteral("code"), *code}});
+}
+
+DevResponse AdminRoutes::expireResetCode(const DevRequest &request)
+{
+    if (!m_store.expireResetCode(request.json().value(QLatin1String("email")).toString()))
+        return DevResponse::error(404, QStringLiteral("No code is pending for this address."));
+    return done();
 }

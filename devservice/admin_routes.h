@@ -32,6 +32,7 @@ private:
     DevResponse expireTokens(const DevRequest &request);
     DevResponse setPlan(const DevRequest &request);
     DevResponse resetCode(const DevRequest &request);
+    DevResponse expireResetCode(const DevRequest &request);
 
     AccountStore &m_store;
     FaultTable &m_faults;

@@ -64,8 +64,11 @@ DevServer::DevServer(AccountStore &store, PurchaseStore &purchases, ApiRoutes::T
       m_purchaseRoutes(purchases)
 {
     m_apiRoutes.install(m_api);
+    m_newsRoutes.install(m_api);
     m_adminRoutes.install(m_admin);
     m_purchaseRoutes.install(m_api, m_admin);
+    if (!m_newsRoutes.seedError().isEmpty())
+        log(QStringLiteral("warning: no news: %1").arg(m_newsRoutes.seedError()));
 }
 
 void DevServer::log(const QString &line)

@@ -6,6 +6,7 @@
 #include "fault_table.h"
 #include "purchase_routes.h"
 #include "purchase_store.h"
+#include "news_routes.h"
 
 #include <QAbstractHttpServer>
 #include <QPointer>
@@ -38,6 +39,7 @@ private:
     ApiRoutes m_apiRoutes;
     AdminRoutes m_adminRoutes;
     PurchaseRoutes m_purchaseRoutes;
+    NewsRoutes m_newsRoutes;
     DevRouter m_api;
     DevRouter m_admin;
 };

@@ -28,13 +28,14 @@ Rectangle {
         currentTab = tab
         if (!stack)
             return
-        if (tab === "home")
-            stack.replace(null, homePage)
-        else if (tab === "settings" || tab === "account")
+        if (tab === "settings" || tab === "account")
             stack.replace(null, Qt.resolvedUrl("settings/DesktopSettings.qml"),
                           { accountForm: tab === "account", shell: shell })
+        else if (tab === "news")
+            // Loaded by address when first opened.
+            stack.replace(null, Qt.resolvedUrl("news/DesktopNews.qml"))
         else
-            stack.replace(null, placeholderPage, { objectName: tab + "Page", tab: tab })
+            stack.replace(null, homePage)
     }
 
     function push(component, properties) {
@@ -107,10 +108,6 @@ Rectangle {
     Component {
         id: homePage
         DesktopHome { objectName: "homePage"; openServers: shell.openServers; notices: shell.notices }
-    }
-    Component {
-        id: placeholderPage
-        TabPlaceholder {}
     }
 
     DesktopTray {

@@ -78,4 +78,10 @@ qint64 wholeNumber(const QJsonValue &value)
     return number ? WholeNumber::saturated<qint64>(std::round(*number)) : 0;
 }
 
+std::optional<QDateTime> dateTime(const QJsonValue &value)
+{
+    const std::optional<QDateTime> written = isoDateTime(value);
+    return written ? std::optional(written->toLocalTime()) : std::nullopt;
+}
+
 } // namespace JsonRead

@@ -30,4 +30,7 @@ std::optional<QDateTime> isoDateTime(const QJsonValue &value);
 // lists, objects, other texts) gives 0.
 qint64 wholeNumber(const QJsonValue &value);
 
+// The same date or date-time as isoDateTime, in local time.
+std::optional<QDateTime> dateTime(const QJsonValue &value);
+
 } // namespace JsonRead

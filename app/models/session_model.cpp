@@ -11,9 +11,9 @@ SessionModel SessionModel::fromJson(const QJsonObject &json)
     // Only the JSON boolean true counts.
     session.active = json.value(QLatin1String("active")) == QJsonValue(true);
     session.vpnEnabled = json.value(QLatin1String("vpn_enabled")) == QJsonValue(true);
-    session.createdAt = EntitlementModel::readDate(json.value(QLatin1String("created_at")));
-    session.lastUsedAt = EntitlementModel::readDate(json.value(QLatin1String("last_used_at")));
-    session.expiresAt = EntitlementModel::readDate(json.value(QLatin1String("expires_at")));
-    session.revokedAt = EntitlementModel::readDate(json.value(QLatin1String("revoked_at")));
+    session.createdAt = JsonRead::dateTime(json.value(QLatin1String("created_at")));
+    session.lastUsedAt = JsonRead::dateTime(json.value(QLatin1String("last_used_at")));
+    session.expiresAt = JsonRead::dateTime(json.value(QLatin1String("expires_at")));
+    session.revokedAt = JsonRead::dateTime(json.value(QLatin1String("revoked_at")));
     return session;
 }

@@ -1,6 +1,7 @@
 #include "root/tovra_vpn_app.h"
 
 #include "root/auth_gate.h"
+#include "root/service_network_factory.h"
 #include "cubit/auth/auth_cubit.h"
 #include "cubit/locale/locale_cubit.h"
 #include "services/api_client.h"
@@ -72,6 +73,11 @@ void TovraVpnApp::registerContainers()
     m_registry.registerFactory<StoreCubit>([this] { return new StoreCubit(*m_apiService); });
     m_registry.registerFactory<CheckoutCubit>([this] { return new CheckoutCubit(*m_apiService); });
     m_registry.registerFactory<DevicesCubit>([this] { return new DevicesCubit(*m_authService); });
+    m_registry.registerFactory<NewsCubit>([this] {
+        auto *news = new NewsCubit(*m_apiService);
+        news->load();
+        return news;
+    });
 }
 
 void TovraVpnApp::installServersListener()
@@ -95,6 +101,10 @@ void TovraVpnApp::attachEngine(QQmlEngine *engine)
     // Operations that QML awaits hand it a QCoro::QmlTask.
     static const bool qmlTasksRegistered = (QCoro::Qml::registerTypes(), true);
     Q_UNUSED(qmlTasksRegistered);
+    // The engine does not own its factory; it goes with the engine.
+    auto *network = new ServiceNetworkFactory(m_apiClient->extraCaCertificates());
+    engine->setNetworkAccessManagerFactory(network);
+    QObject::connect(engine, &QObject::destroyed, [network] { delete network; });
     locale()->listen([this](AppLocale, AppLocale) {
         if (m_engine)
             m_engine->retranslate();
@@ -165,6 +175,11 @@ AccountActions *TovraVpnApp::account()
     if (!m_account)
         m_account = new AccountActions(*vpn(), *auth(), *locale(), m_preferences);
     return m_account;
+}
+
+NewsCubit *TovraVpnApp::news()
+{
+    return m_registry.get<NewsCubit>();
 }
 
 QString TovraVpnApp::version() const

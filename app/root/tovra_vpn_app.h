@@ -9,6 +9,7 @@
 #include "cubit/entitlement/entitlement_cubit.h"
 #include "cubit/locale/locale_cubit.h"
 #include "cubit/plans/plans_cubit.h"
+#include "cubit/news/news_cubit.h"
 #include "cubit/servers/servers_cubit.h"
 #include "cubit/store/store_cubit.h"
 #include "cubit/vpn/vpn_cubit.h"
@@ -47,6 +48,7 @@ class TovraVpnApp : public QObject
     Q_PROPERTY(CheckoutCubit *checkout READ checkout CONSTANT)
     Q_PROPERTY(DevicesCubit *devices READ devices CONSTANT)
     Q_PROPERTY(AccountActions *account READ account CONSTANT)
+    Q_PROPERTY(NewsCubit *news READ news CONSTANT)
     Q_PROPERTY(PushService *push READ push CONSTANT)
     Q_PROPERTY(QString version READ version CONSTANT)
 
@@ -84,6 +86,7 @@ public:
     CheckoutCubit *checkout();
     DevicesCubit *devices();
     AccountActions *account();
+    NewsCubit *news();
     QString version() const;
 
 private:

@@ -59,10 +59,8 @@ Item {
     }
 
     function forgotPassword() {
-        // The recovery screens open on top when the application has them.
-        const page = Qt.createComponent("ForgotPasswordScreen.qml", Component.PreferSynchronous, screen)
-        if (page.status === Component.Ready)
-            routes.push(page, { initialEmail: emailField.text.trim(), auth: screen.auth })
+        routes.push(Qt.resolvedUrl("ForgotPasswordScreen.qml"),
+                    { initialEmail: emailField.text.trim(), auth: screen.auth, snackbar: snack })
     }
 
     function showDeviceLimitDialog() {

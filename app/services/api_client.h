@@ -51,6 +51,7 @@ public:
     ~ApiClient() override;
 
     QUrl baseUrl() const { return m_config.baseUrl; }
+    QList<QSslCertificate> extraCaCertificates() const { return m_config.extraCaCertificates; }
 
     // Installed by the session controller: performs a refresh and yields the new access token
     // (or nothing); and ends the session with the given message.

@@ -4,6 +4,7 @@
 #include "json_body.h"
 #include "plan_model.h"
 #include "pricing_models.h"
+#include "news_model.h"
 #include "server_model.h"
 #include "vpn_profile.h"
 
@@ -34,6 +35,8 @@ public:
     QCoro::Task<QList<ServerModel>> listServers();
     // The account's VPN profile; a malformed one throws VpnProfileError.
     QCoro::Task<VpnProfile> getVpnConfig();
+    // The newest 50 articles (the only page ever asked for), in the service's order.
+    QCoro::Task<QList<NewsModel>> listNews();
 
     // The price of every package per billing cycle, in US dollars.
     QCoro::Task<PriceList> pricing();

@@ -177,6 +177,11 @@ public:
             return std::nullopt;
         return answer->value(QLatin1String("code")).toString();
     }
+    // Ends the lifetime of the code pending for this address now.
+    bool expireResetCode(const QString &email)
+    {
+        return admin("POST", QStringLiteral("/__admin/expire-reset-code"), {{QStringLiteral("email"), email}}).has_value();
+    }
 
     // Confirms a QPay payment (an order or a wallet top-up) as if the bank had paid it: an order
     // extends the plan and credits its cashback, a top-up credits the wallet.

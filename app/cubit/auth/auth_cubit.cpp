@@ -392,6 +392,26 @@ QCoro::Task<ResetPasswordResult> AuthCubit::resetPassword(QString code, QString 
     co_return ResetPasswordResult::success;
 }
 
+QCoro::QmlTask AuthCubit::requestForgotPassword(const QString &email)
+{
+    return forgotPassword(email);
+}
+
+namespace {
+
+QCoro::Task<int> resultNumber(QCoro::Task<ResetPasswordResult> reset)
+{
+    co_return int(co_await std::move(reset));
+}
+
+} // namespace
+
+QCoro::QmlTask AuthCubit::requestResetPassword(const QString &code, const QString &email,
+                                               const QString &password)
+{
+    return resultNumber(resetPassword(code, email, password));
+}
+
 void AuthCubit::markOnboardingSeen()
 {
     if (state().onboardingSeen)

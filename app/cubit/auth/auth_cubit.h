@@ -5,6 +5,7 @@
 #include "cubit/auth/auth_state.h"
 #include "services/session/token_protector.h"
 
+#include <QCoroQmlTask>
 #include <QCoroTask>
 #include <QtQml/qqmlregistration.h>
 
@@ -66,6 +67,11 @@ public:
     QCoro::Task<std::optional<QString>> deleteAccount(QString password);
     QCoro::Task<bool> forgotPassword(QString email);
     QCoro::Task<ResetPasswordResult> resetPassword(QString code, QString email, QString password);
+    // The recovery operations for QML, which cannot await: thenables of the same answers, the
+    // reset's as the number of its ResetPasswordResult.
+    Q_INVOKABLE QCoro::QmlTask requestForgotPassword(const QString &email);
+    Q_INVOKABLE QCoro::QmlTask requestResetPassword(const QString &code, const QString &email,
+                                                    const QString &password);
     QCoro::Task<> forceLogout(QString reason);
     void close() override;
 
