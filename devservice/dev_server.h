@@ -4,6 +4,7 @@
 #include "admin_routes.h"
 #include "api_routes.h"
 #include "fault_table.h"
+#include "update_routes.h"
 
 #include <QAbstractHttpServer>
 #include <QPointer>
@@ -18,7 +19,8 @@ class DevServer : public QAbstractHttpServer
     Q_OBJECT
 
 public:
-    DevServer(AccountStore &store, ApiRoutes::Tunnel tunnel, QObject *parent = nullptr);
+    DevServer(AccountStore &store, ReleaseStore &releases, ApiRoutes::Tunnel tunnel,
+              QObject *parent = nullptr);
 
     FaultTable &faults() { return m_faults; }
     void log(const QString &line);
@@ -34,6 +36,7 @@ private:
     QList<RequestRecord> m_requests;
     ApiRoutes m_apiRoutes;
     AdminRoutes m_adminRoutes;
+    UpdateRoutes m_updateRoutes;
     DevRouter m_api;
     DevRouter m_admin;
 };

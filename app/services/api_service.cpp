@@ -36,3 +36,11 @@ QCoro::Task<VpnProfile> ApiService::getVpnConfig()
     const QJsonObject json = co_await m_client.get(QStringLiteral("/api/v1/vpn/config"));
     co_return VpnProfile::fromJson(json);
 }
+
+QCoro::Task<AppVersionInfo> ApiService::getAppVersion(const QString &platform)
+{
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("platform"), platform);
+    const QJsonObject json = co_await m_client.get(QStringLiteral("/api/v1/app/version"), query);
+    co_return AppVersionInfo::fromJson(json);
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app_version_info.h"
 #include "server_model.h"
 #include "vpn_profile.h"
 
@@ -26,6 +27,8 @@ public:
     QCoro::Task<QList<ServerModel>> listServers();
     // The account's VPN profile; a malformed one throws VpnProfileError.
     QCoro::Task<VpnProfile> getVpnConfig();
+    // The published release record of one platform ("windows", "linux"): the reply object itself.
+    QCoro::Task<AppVersionInfo> getAppVersion(const QString &platform);
 
 private:
     ApiClient &m_client;

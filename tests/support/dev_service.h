@@ -14,6 +14,7 @@
 
 #include <QByteArray>
 #include <QDeadlineTimer>
+#include <QHash>
 #include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
@@ -85,6 +86,41 @@ public:
                 json.insert(QStringLiteral("times"), times);
             return json;
         }
+    };
+
+    // A client release (see POST /__admin/release).
+    struct Release
+    {
+        QString platform;                 // empty: windows and linux alike
+        QString latest;
+        QString minSupported;
+        QString notes;
+        QString url;                      // empty: the service's own installer address
+        std::optional<QByteArray> installer;   // the installer's bytes
+        std::optional<qint64> installerSize;   // or this many bytes of noise; neither: a stand-in script
+
+        QJsonObject toJson() const
+        {
+            QJsonObject json{{QStringLiteral("latest"), latest}, {QStringLiteral("min_supported"), minSupported},
+                             {QStringLiteral("notes"), notes}};
+            if (!platform.isEmpty())
+                json.insert(QStringLiteral("platform"), platform);
+            if (!url.isEmpty())
+                json.insert(QStringLiteral("url"), url);
+            if (installer)
+                json.insert(QStringLiteral("installer_text"), QString::fromUtf8(*installer));
+            if (installerSize)
+                json.insert(QStringLiteral("installer_size"), *installerSize);
+            return json;
+        }
+    };
+
+    // What a published installer is on the service.
+    struct PublishedInstaller
+    {
+        QString path; // /downloads/<platform>/<file>
+        QByteArray sha256;
+        qint64 size = 0;
     };
 
     struct Request
@@ -176,6 +212,33 @@ public:
             return std::nullopt;
         return answer->value(QLatin1String("code")).toString();
     }
+
+    // Publishes a release; its installers by platform, or nothing when the service refused it.
+    QHash<QString, PublishedInstaller> publishRelease(const Release &release)
+    {
+        QHash<QString, PublishedInstaller> installers;
+        const auto answer = admin("POST", QStringLiteral("/__admin/release"), release.toJson());
+        if (!answer)
+            return installers;
+        for (const QJsonValue &value : answer->value(QLatin1String("releases")).toArray()) {
+            const QJsonObject json = value.toObject();
+            installers.insert(json.value(QLatin1String("platform")).toString(),
+                              PublishedInstaller{json.value(QLatin1String("path")).toString(),
+                                                 json.value(QLatin1String("sha256")).toString().toLatin1(),
+                                                 json.value(QLatin1String("size")).toInteger()});
+        }
+        return installers;
+    }
+    // How the installer downloads misbehave from now on: "none", "redirect", "html", "no_length",
+    // "wrong_length", "wrong_checksum", "bad_signature", "oversize", "stalled", "slow" (one small
+    // piece every `tickMs`).
+    bool setUpdateFault(const QString &mode, int tickMs = 100)
+    {
+        return admin("POST", QStringLiteral("/__admin/update-fault"),
+                     {{QStringLiteral("mode"), mode}, {QStringLiteral("tick_ms"), tickMs}}).has_value();
+    }
+    // The public half of the key that signs the release checksums (for TOVRA_UPDATE_KEY).
+    QString releaseKeyPath() const { return m_dataDir + QStringLiteral("/update-key.pub"); }
 
     // API requests received since start or the last reset(), oldest first (admin calls excluded).
     QList<Request> requests()
