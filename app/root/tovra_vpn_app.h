@@ -14,6 +14,7 @@
 #include "services/session/push_service.h"
 #include "tunnel/tunnel_plugin.h"
 #include "widgets/entitlement/vpn_entitlement_guard.h"
+#include "widgets/update/app_updates.h"
 
 #include <QObject>
 #include <QPointer>
@@ -38,13 +39,14 @@ class TovraVpnApp : public QObject
     Q_PROPERTY(ServersCubit *servers READ servers CONSTANT)
     Q_PROPERTY(EntitlementCubit *entitlement READ entitlement CONSTANT)
     Q_PROPERTY(PushService *push READ push CONSTANT)
+    Q_PROPERTY(AppUpdates *updates READ updates CONSTANT)
     Q_PROPERTY(QString version READ version CONSTANT)
 
 public:
     // The tunnel defaults to the core-process tunnel. Deliberately not default-constructible: Qt 6.4
     // would then build a second root for QML instead of calling create().
     explicit TovraVpnApp(QString preferencesFile, std::unique_ptr<TunnelPlugin> tunnel = {},
-                         QObject *parent = nullptr);
+                         AppUpdateSettings updateSettings = {}, QObject *parent = nullptr);
     ~TovraVpnApp() override;
 
     // The one root of this process; QML's "App" singleton resolves to it.
@@ -69,6 +71,7 @@ public:
     VpnCubit *vpn();
     ServersCubit *servers();
     EntitlementCubit *entitlement();
+    AppUpdates *updates();
     QString version() const;
 
 private:
@@ -88,5 +91,7 @@ private:
     // Declared after the registry: it listens to a container and must go first.
     std::unique_ptr<VpnEntitlementGuard> m_entitlementGuard;
     AuthGate *m_gate = nullptr;
+    AppUpdateSettings m_updateSettings;
+    std::unique_ptr<AppUpdates> m_updates;
     QPointer<QQmlEngine> m_engine;
 };
