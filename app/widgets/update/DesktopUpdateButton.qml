@@ -44,15 +44,7 @@ Column {
             Keys.onEnterPressed: if (active) action()
             Keys.onSpacePressed: if (active) action()
 
-            Rectangle {
-                anchors.fill: parent
-                anchors.margins: -3
-                radius: 12
-                color: "transparent"
-                border.width: 2
-                border.color: Theme.accent
-                visible: parent.activeFocus
-            }
+            FocusFrame {}
         }
         DButton {
             objectName: "installUpdateButton"
@@ -68,15 +60,7 @@ Column {
             Keys.onEnterPressed: if (active) action()
             Keys.onSpacePressed: if (active) action()
 
-            Rectangle {
-                anchors.fill: parent
-                anchors.margins: -3
-                radius: 12
-                color: "transparent"
-                border.width: 2
-                border.color: Theme.accent
-                visible: parent.activeFocus
-            }
+            FocusFrame {}
         }
     }
 

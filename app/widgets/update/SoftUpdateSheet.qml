@@ -70,14 +70,6 @@ Column {
         Keys.onEnterPressed: action()
         Keys.onSpacePressed: action()
 
-        Rectangle {
-            anchors.fill: parent
-            anchors.margins: 4
-            radius: 10
-            color: "transparent"
-            border.width: 2
-            border.color: Theme.accent
-            visible: parent.activeFocus
-        }
+        FocusFrame { inset: 4 }
     }
 }

@@ -69,15 +69,7 @@ Column {
             Keys.onSpacePressed: action()
             onVisibleChanged: if (visible) forceActiveFocus()
 
-            Rectangle {
-                anchors.fill: parent
-                anchors.margins: -3
-                radius: 12
-                color: "transparent"
-                border.width: 2
-                border.color: Theme.accent
-                visible: parent.activeFocus
-            }
+            FocusFrame {}
         }
     }
 }
