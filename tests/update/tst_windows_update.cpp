@@ -353,6 +353,16 @@ private Q_SLOTS:
         QCOMPARE(m_service->requestCount(u"GET"_s, QUrl(m_result.info.url).path()), 0);
     }
 
+    void emptyInstallerRefused()
+    {
+        QVERIFY(m_service->addFault({.path = QUrl(m_result.info.url).path(), .status = 200, .body = QByteArray(),
+                                     .contentType = "application/octet-stream"}));
+        WindowsUpdate update(config());
+        const auto outcome = install(update, m_result, callbacks());
+        QVERIFY(outcome);
+        verifyNothingLeft(*outcome, u"Invalid installer size"_s);
+    }
+
     void missingSignature()
     {
         QVERIFY(m_service->addFault({.path = QUrl(m_result.info.url).path() + u".sha256.sig"_s, .status = 404}));
