@@ -344,9 +344,10 @@ private Q_SLOTS:
         QVERIFY(!find(u"softUpdateSheet"_s));
     }
 
-    // The settings page's button, on its own in a window.
+    // The settings page's button, on its own in a window, in both languages.
     void settingsButton_data()
     {
+        QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("latest");
         QTest::addColumn<QString>("minimum");
         QTest::addColumn<QString>("url"); // empty: the service's own address
@@ -354,30 +355,48 @@ private Q_SLOTS:
         QTest::addColumn<QString>("status");
         QTest::addColumn<bool>("offersUpdate");
         const DevService::Fault none{.path = u"/none"_s};
+        const DevService::Fault serviceError{.path = u"/api/v1/app/version"_s, .status = 500};
+        const QString plainHttp = u"http://127.0.0.1/TovraVPN-Setup-1.0.12.run"_s;
         const QString failed = u"Could not check for updates. Please try again shortly."_s;
-        QTest::newRow("up to date") << u"1.0.11"_s << u"1.0.0"_s << u""_s << none
+        const QString noLink = u"The download link for the new version is not available yet."_s;
+        const QString ready = u"Tovra VPN 1.0.12 is ready. Update to get the latest improvements and fixes."_s;
+        QTest::newRow("up to date") << u"en"_s << u"1.0.11"_s << u"1.0.0"_s << u""_s << none
                                     << u"You are using the latest version, 1.0.11."_s << false;
-        QTest::newRow("service error") << u"1.0.12"_s << u"1.0.0"_s << u""_s
-                                       << DevService::Fault{.path = u"/api/v1/app/version"_s, .status = 500} << failed << false;
-        QTest::newRow("too slow") << u"1.0.12"_s << u"1.0.0"_s << u""_s
+        QTest::newRow("service error") << u"en"_s << u"1.0.12"_s << u"1.0.0"_s << u""_s << serviceError << failed << false;
+        QTest::newRow("too slow") << u"en"_s << u"1.0.12"_s << u"1.0.0"_s << u""_s
                                   << DevService::Fault{.path = u"/api/v1/app/version"_s, .delayMs = 6000} << failed << false;
-        QTest::newRow("plain http link") << u"1.0.12"_s << u"1.0.0"_s << u"http://127.0.0.1/TovraVPN-Setup-1.0.12.run"_s << none
-                                         << u"The download link for the new version is not available yet."_s << false;
-        QTest::newRow("link with user info") << u"1.0.12"_s << u"1.0.0"_s << u"https://me@example.com/x.run"_s << none
-                                             << u"The download link for the new version is not available yet."_s << false;
-        QTest::newRow("installable") << u"1.0.12"_s << u"1.0.0"_s << u""_s << none
-                                     << u"Tovra VPN 1.0.12 is ready. Update to get the latest improvements and fixes."_s << true;
-        QTest::newRow("link the installer refuses") << u"1.0.12"_s << u"1.0.12"_s << u"https://cdn.example.invalid/TovraVPN-Setup-1.0.12.run"_s
-                                                    << none << u"Tovra VPN 1.0.12 is ready. Update to get the latest improvements and fixes."_s << true;
+        QTest::newRow("plain http link") << u"en"_s << u"1.0.12"_s << u"1.0.0"_s << plainHttp << none << noLink << false;
+        QTest::newRow("link with user info") << u"en"_s << u"1.0.12"_s << u"1.0.0"_s << u"https://me@example.com/x.run"_s
+                                             << none << noLink << false;
+        QTest::newRow("installable") << u"en"_s << u"1.0.12"_s << u"1.0.0"_s << u""_s << none << ready << true;
+        QTest::newRow("link the installer refuses") << u"en"_s << u"1.0.12"_s << u"1.0.12"_s
+                                                    << u"https://cdn.example.invalid/TovraVPN-Setup-1.0.12.run"_s
+                                                    << none << ready << true;
+        // The Mongolian lines put the version elsewhere in the sentence.
+        QTest::newRow("up to date (mn)") << u"mn"_s << u"1.0.11"_s << u"1.0.0"_s << u""_s << none
+                                         << u"Та хамгийн сүүлийн 1.0.11 хувилбарыг ашиглаж байна."_s << false;
+        QTest::newRow("service error (mn)") << u"mn"_s << u"1.0.12"_s << u"1.0.0"_s << u""_s << serviceError
+                                            << u"Шинэчлэлтийн мэдээлэл авч чадсангүй. Түр хүлээгээд дахин шалгана уу."_s << false;
+        QTest::newRow("plain http link (mn)") << u"mn"_s << u"1.0.12"_s << u"1.0.0"_s << plainHttp << none
+                                              << u"Шинэ хувилбарын татах холбоос хараахан бэлэн болоогүй байна."_s << false;
+        QTest::newRow("installable (mn)")
+            << u"mn"_s << u"1.0.12"_s << u"1.0.0"_s << u""_s << none
+            << u"Tovra VPN 1.0.12 бэлэн боллоо. Хамгийн сүүлийн сайжруулалт, засваруудыг авахын тулд шинэчлээрэй."_s << true;
+        QTest::newRow("link the installer refuses (mn)")
+            << u"mn"_s << u"1.0.12"_s << u"1.0.12"_s << u"https://cdn.example.invalid/TovraVPN-Setup-1.0.12.run"_s << none
+            << u"Tovra VPN 1.0.12 бэлэн боллоо. Хамгийн сүүлийн сайжруулалт, засваруудыг авахын тулд шинэчлээрэй."_s << true;
     }
     void settingsButton()
     {
+        QFETCH(QString, language);
         QFETCH(QString, latest);
         QFETCH(QString, minimum);
         QFETCH(QString, url);
         QFETCH(DevService::Fault, fault);
         QFETCH(QString, status);
         QFETCH(bool, offersUpdate);
+        m_language = language;
+        QVERIFY(PreferencesStore(m_preferences).write(u"app_locale"_s, m_language));
         publish(latest, minimum, url);
         QVERIFY(m_service->addFault(fault));
         // Only the button asks: the window below has no gate.
@@ -387,7 +406,7 @@ private Q_SLOTS:
         QQmlEngine engine;
         m_root->attachEngine(&engine);
         QmlHarness harness(engine);
-        m_window = harness.load("Window { width: 640; height: 420; color: Theme.background\n"
+        m_window = harness.load("Window { width: 1020; height: 680; color: Theme.background\n"
                                 "    DesktopUpdateButton { x: 24; y: 24; width: 420 } }");
         QVERIFY(m_window);
         QVERIFY(!find(u"updateStatus"_s));
@@ -398,7 +417,7 @@ private Q_SLOTS:
         QVERIFY(!find(u"checkUpdatesButton"_s)->property("busy").toBool());
         QCOMPARE(find(u"installUpdateButton"_s) != nullptr, offersUpdate);
         QVERIFY(m_service->requestCount(u"GET"_s, u"/api/v1/app/version"_s) >= 1);
-        shot(u"button-"_s + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
+        shot(u"button-"_s + QString::fromLatin1(QTest::currentDataTag()).remove(u" (mn)"_s).replace(u' ', u'-'));
         if (!offersUpdate)
             return;
 
@@ -410,7 +429,11 @@ private Q_SLOTS:
             return;
         }
         // Offered because the address is usable, refused because it is not the API host's.
-        QTRY_COMPARE_WITH_TIMEOUT(text(u"updateDialogMessage"_s), u"The update could not be installed. Please try again."_s, 15'000);
+        QTRY_COMPARE_WITH_TIMEOUT(text(u"updateDialogMessage"_s),
+                                  en() ? u"The update could not be installed. Please try again."_s
+                                       : u"Шинэчлэлтийг суулгаж чадсангүй. Дахин оролдоно уу."_s,
+                                  15'000);
+        shot(u"dialog-failed"_s);
         quickitems::click(find(u"updateDialogClose"_s));
         QTRY_VERIFY(!find(u"windowsUpdateDialog"_s));
         QTRY_VERIFY(!find(u"installUpdateButton"_s)->property("busy").toBool());

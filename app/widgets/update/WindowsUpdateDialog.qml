@@ -52,12 +52,16 @@ Column {
     }
     Item {
         width: parent.width
-        height: closeButton.height
+        // Room for the focus mark: the dialog clips its content at this edge.
+        height: closeButton.height + 2 * closeButton.ringRoom
         visible: run.failed
         DButton {
             id: closeButton
+            readonly property int ringRoom: 4
             objectName: "updateDialogClose"
             anchors.right: parent.right
+            anchors.rightMargin: ringRoom
+            anchors.verticalCenter: parent.verticalCenter
             kind: DButton.Ghost
             compact: true
             text: qsTr("Close")
