@@ -159,12 +159,12 @@ public:
     }
 
     // The seed's accounts: an active plan; no plan; all VPN device slots in use elsewhere; all
-    // sign-in device slots in use elsewhere.
-    Account demoAccount() const { return account(QStringLiteral("demo@tovra.mn")); }
-    Account noPlanAccount() const { return account(QStringLiteral("noplan@tovra.mn")); }
-    Account vpnLimitAccount() const { return account(QStringLiteral("limit@tovra.mn")); }
-    Account signInLimitAccount() const { return account(QStringLiteral("full@tovra.mn")); }
-    Account account(const QString &email) const
+    // sign-in device slots in use elsewhere. Read from the seed, so no service needs to run.
+    static Account demoAccount() { return account(QStringLiteral("demo@tovra.mn")); }
+    static Account noPlanAccount() { return account(QStringLiteral("noplan@tovra.mn")); }
+    static Account vpnLimitAccount() { return account(QStringLiteral("limit@tovra.mn")); }
+    static Account signInLimitAccount() { return account(QStringLiteral("full@tovra.mn")); }
+    static Account account(const QString &email)
     {
         QFile seed(qEnvironmentVariable("TOVRA_SOURCE_DIR") + QStringLiteral("/devservice/seed/seed.json"));
         if (!seed.open(QIODevice::ReadOnly))

@@ -1,7 +1,8 @@
 // The update prompts in the real window against the development service: the required-update
 // page and the optional sheet at start, the update dialog through to the stand-in installer, and
-// the settings page's update button. The tunnel is scripted; the host's update-directory channel
-// is the real one. With TOVRA_SHOTS_DIR set, it saves the page, the sheet and the dialog during a
+// the settings page's update button. The road to the installer disconnects a real tunnel (v2ray's
+// VLESS server on loopback); the VPN that will not stop is scripted. The host's update-directory
+// channel is the real one. With TOVRA_SHOTS_DIR set, it saves the page, the sheet and the dialog during a
 // download in both languages at the smallest window size.
 
 #include "../signin/qml_harness.h"
@@ -12,7 +13,9 @@
 #include "quick_items.h"
 #include "root/tovra_vpn_app.h"
 #include "scripted_tunnel_plugin.h"
+#include "tunnel/core_process_tunnel.h"
 #include "update_directory_channel.h"
+#include "vless_server.h"
 
 #include <QDir>
 #include <QQmlApplicationEngine>
@@ -54,12 +57,14 @@ class TestUpdatePrompts : public QObject
 {
     Q_OBJECT
 
+    std::unique_ptr<VlessServerFixture> m_vless; // null when v2ray is not installed
     std::unique_ptr<DevService> m_service;
     std::unique_ptr<QTemporaryDir> m_data;
     std::unique_ptr<MethodChannel> m_host;
     std::unique_ptr<TovraVpnApp> m_root;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
-    ScriptedTunnelPlugin *m_tunnel = nullptr;
+    ScriptedTunnelPlugin *m_tunnel = nullptr; // the scripted tunnel, when in use
+    CoreProcessTunnel *m_core = nullptr;      // the real one, when in use
     QQuickWindow *m_window = nullptr;
     QString m_preferences;
     QString m_language = u"en"_s;
@@ -93,14 +98,25 @@ class TestUpdatePrompts : public QObject
         QVERIFY(published.contains(InstallerProfile::current().platform));
     }
 
-    // A fresh root over the same preferences: what the next start of the application sees.
-    void start()
+    // A fresh root over the same preferences: what the next start of the application sees. The
+    // real tunnel runs the core against the VLESS server; the scripted one can be made to fail.
+    void start(bool realTunnel = false)
     {
         m_engine.reset();
         m_root.reset();
         m_exited = false;
-        auto tunnel = std::make_unique<ScriptedTunnelPlugin>();
-        m_tunnel = tunnel.get();
+        std::unique_ptr<TunnelPlugin> tunnel;
+        m_tunnel = nullptr;
+        m_core = nullptr;
+        if (realTunnel) {
+            auto core = std::make_unique<CoreProcessTunnel>(CoreProcessTunnelLimits{}, m_data->path());
+            m_core = core.get();
+            tunnel = std::move(core);
+        } else {
+            auto scripted = std::make_unique<ScriptedTunnelPlugin>();
+            m_tunnel = scripted.get();
+            tunnel = std::move(scripted);
+        }
         AppUpdateSettings settings;
         settings.buttonCheckLimit = std::chrono::milliseconds(1500);
         settings.exitApp = [this] {
@@ -151,7 +167,14 @@ class TestUpdatePrompts : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        m_service = std::make_unique<DevService>();
+        QStringList tunnelArguments;
+        if (!VlessServerFixture::v2rayProgram().isEmpty()) {
+            m_vless = std::make_unique<VlessServerFixture>(QStringList{DevService::demoAccount().id});
+            QVERIFY2(m_vless->start(), qPrintable(m_vless->errorString()));
+            qputenv("TOVRA_CONNECTIVITY_URL", m_vless->probeUrl().toString().toUtf8());
+            tunnelArguments = {u"--tunnel-host"_s, m_vless->host(), u"--tunnel-port"_s, QString::number(m_vless->port())};
+        }
+        m_service = std::make_unique<DevService>(DevService::Options{.extraArguments = tunnelArguments});
         QVERIFY2(m_service->isRunning(), qPrintable(m_service->errorString()));
         m_service->exportToEnvironment();
     }
@@ -190,10 +213,12 @@ private Q_SLOTS:
     void requiredUpdate()
     {
         QFETCH(QString, language);
+        if (!m_vless)
+            QSKIP("v2ray is not installed");
         m_language = language;
         QVERIFY(PreferencesStore(m_preferences).write(u"app_locale"_s, m_language));
         publish(u"1.0.12"_s, u"1.0.12"_s);
-        start();
+        start(true);
         QTRY_VERIFY_WITH_TIMEOUT(find(u"forceUpdateScreen"_s), 15'000);
         QCOMPARE(text(u"forceUpdateTitle"_s), en() ? u"Update required"_s : u"Шинэчлэлт шаардлагатай"_s);
         QCOMPARE(text(u"forceUpdateMessage"_s),
@@ -222,6 +247,7 @@ private Q_SLOTS:
         QCOMPARE(text(u"updateDialogMessage"_s), en() ? u"Downloading the new version…"_s : u"Шинэ хувилбарыг татаж байна…"_s);
         QTRY_VERIFY_WITH_TIMEOUT(find(u"progressFill"_s) && find(u"progressFill"_s)->width() > 0, 15'000);
         QCOMPARE(m_root->vpn()->status(), VpnStatus::connected);
+        QVERIFY(m_core->corePid() != 0);
         QTest::keyClick(m_window, Qt::Key_Escape);
         QVERIFY(find(u"windowsUpdateDialog"_s));
         shot(u"dialog-downloading"_s);
@@ -230,6 +256,7 @@ private Q_SLOTS:
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(m_root->vpn()->status(), VpnStatus::disconnected);
+        QCOMPARE(m_core->corePid(), 0); // the core no longer carries traffic
         QCOMPARE(messageAtDisconnect, en() ? u"TOVRA VPN will reopen automatically after installation."_s
                                            : u"Суулгаж дуусаад TOVRA VPN автоматаар дахин нээгдэнэ."_s);
     }
