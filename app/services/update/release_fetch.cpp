@@ -39,6 +39,10 @@ QNetworkRequest requestFor(const QUrl &url, const QList<QSslCertificate> &extraC
     request.setRawHeader("Accept-Encoding", "identity");
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    // Memory stays flat because the reply's read buffer holds the socket back, which is how it
+    // works on HTTP/1.1, where it was measured; keep downloads there rather than rely on how
+    // HTTP/2's flow control would fare.
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     if (!extraCa.isEmpty()) {
         QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
         ssl.addCaCertificates(extraCa);
