@@ -25,6 +25,7 @@ QByteArray reasonPhrase(int status)
     case 200: return "OK";
     case 201: return "Created";
     case 204: return "No Content";
+    case 302: return "Found";
     case 400: return "Bad Request";
     case 401: return "Unauthorized";
     case 403: return "Forbidden";
@@ -56,17 +57,20 @@ DevRequest copyRequest(const QHttpServerRequest &request)
 
 } // namespace
 
-DevServer::DevServer(AccountStore &store, PurchaseStore &purchases, ApiRoutes::Tunnel tunnel,
-                     QObject *parent)
+DevServer::DevServer(AccountStore &store, PurchaseStore &purchases, ReleaseStore &releases,
+                     ApiRoutes::Tunnel tunnel, QObject *parent)
     : QAbstractHttpServer(parent),
       m_apiRoutes(store, std::move(tunnel), [this](const QString &line) { log(line); }),
       m_adminRoutes(store, m_faults, m_requests),
-      m_purchaseRoutes(purchases)
+      m_purchaseRoutes(purchases),
+      m_updateRoutes(releases)
 {
     m_apiRoutes.install(m_api);
     m_newsRoutes.install(m_api);
+    m_updateRoutes.install(m_api);
     m_adminRoutes.install(m_admin);
     m_purchaseRoutes.install(m_api, m_admin);
+    m_updateRoutes.installAdmin(m_admin);
     if (!m_newsRoutes.seedError().isEmpty())
         log(QStringLiteral("warning: no news: %1").arg(m_newsRoutes.seedError()));
 }
@@ -83,6 +87,8 @@ bool DevServer::handleRequest(const QHttpServerRequest &httpRequest, QTcpSocket 
     const bool isAdmin = request.path.startsWith(adminPrefix);
 
     DevResponse response;
+    // Release files are streamed from disk rather than written as one answer.
+    std::function<void(QTcpSocket *)> stream;
     std::optional<Fault> fault;
     if (isAdmin) {
         response = request.peer.isLoopback()
@@ -90,7 +96,15 @@ bool DevServer::handleRequest(const QHttpServerRequest &httpRequest, QTcpSocket 
             : DevResponse::error(403, QStringLiteral("Admin calls are accepted from loopback only."));
     } else {
         fault = m_faults.take(request.method, request.path);
-        response = fault && fault->replacesAnswer() ? fault->answer() : m_api.dispatch(request);
+        if (fault && fault->replacesAnswer()) {
+            response = fault->answer();
+        } else if (UpdateRoutes::isDownload(request.path)) {
+            UpdateRoutes::Download download = m_updateRoutes.download(request);
+            response = download.response;
+            stream = std::move(download.stream);
+        } else {
+            response = m_api.dispatch(request);
+        }
     }
 
     const bool drop = fault && fault->drop;
@@ -106,11 +120,13 @@ bool DevServer::handleRequest(const QHttpServerRequest &httpRequest, QTcpSocket 
                                          drop ? QStringLiteral("dropped") : QString::number(status)));
 
     const QPointer<QTcpSocket> target(socket);
-    const auto deliver = [target, response, drop] {
+    const auto deliver = [target, response, stream, drop] {
         if (!target)
             return;
         if (drop)
             target->abort();
+        else if (stream)
+            stream(target);
         else
             write(target, response);
     };

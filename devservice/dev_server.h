@@ -7,6 +7,7 @@
 #include "purchase_routes.h"
 #include "purchase_store.h"
 #include "news_routes.h"
+#include "update_routes.h"
 
 #include <QAbstractHttpServer>
 #include <QPointer>
@@ -21,7 +22,8 @@ class DevServer : public QAbstractHttpServer
     Q_OBJECT
 
 public:
-    DevServer(AccountStore &store, PurchaseStore &purchases, ApiRoutes::Tunnel tunnel,
+    DevServer(AccountStore &store, PurchaseStore &purchases, ReleaseStore &releases,
+              ApiRoutes::Tunnel tunnel,
               QObject *parent = nullptr);
 
     FaultTable &faults() { return m_faults; }
@@ -40,6 +42,7 @@ private:
     AdminRoutes m_adminRoutes;
     PurchaseRoutes m_purchaseRoutes;
     NewsRoutes m_newsRoutes;
+    UpdateRoutes m_updateRoutes;
     DevRouter m_api;
     DevRouter m_admin;
 };

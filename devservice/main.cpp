@@ -5,6 +5,7 @@
 #include "dev_server.h"
 #include "fault_table.h"
 #include "purchase_store.h"
+#include "release_store.h"
 #include "tls_setup.h"
 
 #include <QCommandLineParser>
@@ -151,8 +152,11 @@ int main(int argc, char *argv[])
     const std::optional<QSslConfiguration> tls = ensureServerTls(dir, &error);
     if (!tls)
         return fail(error);
+    ReleaseStore releases;
+    if (!releases.open(dir, QStringLiteral(":/seed/releases.json"), &error))
+        return fail(error);
 
-    DevServer server(store, purchases, tunnel);
+    DevServer server(store, purchases, releases, tunnel);
     for (const QString &json : parser.values(fault)) {
         const std::optional<Fault> parsed = Fault::fromJson(QJsonDocument::fromJson(json.toUtf8()).object());
         if (!parsed)
@@ -170,7 +174,7 @@ int main(int argc, char *argv[])
     const QString host = address.protocol() == QAbstractSocket::IPv6Protocol
         ? QStringLiteral("[%1]").arg(address.toString())
         : address.toString();
-    server.log(QStringLiteral("data in %1 (trust %1/ca.pem)").arg(dir));
+    server.log(QStringLiteral("data in %1 (trust %1/ca.pem, release key %1/update-key.pub)").arg(dir));
     server.log(QStringLiteral("listening on https://%1:%2").arg(host).arg(boundPort));
     return app.exec();
 }

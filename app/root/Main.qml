@@ -39,14 +39,19 @@ Window {
     Component { id: onboarding; DesktopOnboarding {} }
     Component { id: authPage; AuthScreen {} }
 
-    StackView {
-        id: pages
-        objectName: "pages"
+    // Checks for a new version once the first frame is up; a required one covers everything.
+    UpdateGate {
         anchors.fill: parent
-        initialItem: Loader {
-            id: gateView
-            objectName: "gateView"
-            Component.onCompleted: sourceComponent = root.viewFor(App.gate.route)
+
+        StackView {
+            id: pages
+            objectName: "pages"
+            anchors.fill: parent
+            initialItem: Loader {
+                id: gateView
+                objectName: "gateView"
+                Component.onCompleted: sourceComponent = root.viewFor(App.gate.route)
+            }
         }
     }
 

@@ -17,14 +17,16 @@ namespace {
 TovraVpnApp *g_instance = nullptr;
 }
 
-TovraVpnApp::TovraVpnApp(QString preferencesFile, std::unique_ptr<TunnelPlugin> tunnel, QObject *parent)
+TovraVpnApp::TovraVpnApp(QString preferencesFile, std::unique_ptr<TunnelPlugin> tunnel,
+                         AppUpdateSettings updateSettings, QObject *parent)
     : QObject(parent),
       m_preferences(std::move(preferencesFile)),
       m_tunnel(tunnel ? std::move(tunnel) : std::make_unique<CoreProcessTunnel>()),
       m_apiClient(std::make_unique<ApiClient>()),
       m_authService(std::make_unique<AuthService>(*m_apiClient)),
       m_apiService(std::make_unique<ApiService>(*m_apiClient)),
-      m_push(std::make_unique<PushService>())
+      m_push(std::make_unique<PushService>()),
+      m_updateSettings(std::move(updateSettings))
 {
     g_instance = this;
     registerContainers();
@@ -180,6 +182,14 @@ AccountActions *TovraVpnApp::account()
 NewsCubit *TovraVpnApp::news()
 {
     return m_registry.get<NewsCubit>();
+}
+
+AppUpdates *TovraVpnApp::updates()
+{
+    if (!m_updates)
+        m_updates = std::make_unique<AppUpdates>(*m_apiService, m_preferences, version(),
+                                                 [this] { return vpn(); }, m_updateSettings);
+    return m_updates.get();
 }
 
 QString TovraVpnApp::version() const

@@ -20,6 +20,7 @@
 #include "desktop/settings/account_actions.h"
 #include "tunnel/tunnel_plugin.h"
 #include "widgets/entitlement/vpn_entitlement_guard.h"
+#include "widgets/update/app_updates.h"
 
 #include <QObject>
 #include <QPointer>
@@ -50,13 +51,14 @@ class TovraVpnApp : public QObject
     Q_PROPERTY(AccountActions *account READ account CONSTANT)
     Q_PROPERTY(NewsCubit *news READ news CONSTANT)
     Q_PROPERTY(PushService *push READ push CONSTANT)
+    Q_PROPERTY(AppUpdates *updates READ updates CONSTANT)
     Q_PROPERTY(QString version READ version CONSTANT)
 
 public:
     // The tunnel defaults to the core-process tunnel. Deliberately not default-constructible: Qt 6.4
     // would then build a second root for QML instead of calling create().
     explicit TovraVpnApp(QString preferencesFile, std::unique_ptr<TunnelPlugin> tunnel = {},
-                         QObject *parent = nullptr);
+                         AppUpdateSettings updateSettings = {}, QObject *parent = nullptr);
     ~TovraVpnApp() override;
 
     // The one root of this process; QML's "App" singleton resolves to it.
@@ -87,6 +89,7 @@ public:
     DevicesCubit *devices();
     AccountActions *account();
     NewsCubit *news();
+    AppUpdates *updates();
     QString version() const;
 
 private:
@@ -107,5 +110,7 @@ private:
     std::unique_ptr<VpnEntitlementGuard> m_entitlementGuard;
     AuthGate *m_gate = nullptr;
     AccountActions *m_account = nullptr;
+    AppUpdateSettings m_updateSettings;
+    std::unique_ptr<AppUpdates> m_updates;
     QPointer<QQmlEngine> m_engine;
 };

@@ -130,3 +130,11 @@ QCoro::Task<QList<NewsModel>> ApiService::listNews()
         articles.append(NewsModel::fromJson(entry));
     co_return articles;
 }
+
+QCoro::Task<AppVersionInfo> ApiService::getAppVersion(const QString &platform)
+{
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("platform"), platform);
+    const QJsonObject json = co_await m_client.get(QStringLiteral("/api/v1/app/version"), query);
+    co_return AppVersionInfo::fromJson(json);
+}

@@ -5,6 +5,7 @@
 #include "plan_model.h"
 #include "pricing_models.h"
 #include "news_model.h"
+#include "app_version_info.h"
 #include "server_model.h"
 #include "vpn_profile.h"
 
@@ -62,6 +63,8 @@ protected:
     // by overriding them.
     virtual QCoro::Task<QJsonObject> get(QString path, QUrlQuery query = {});
     virtual QCoro::Task<QJsonObject> post(QString path, JsonBody body);
+    // The published release record of one platform ("windows", "linux"): the reply object itself.
+    QCoro::Task<AppVersionInfo> getAppVersion(const QString &platform);
 
 private:
     // The list rule applied to the first page (offset 0) of at most `limit` entries.

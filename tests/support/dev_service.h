@@ -14,6 +14,7 @@
 
 #include <QByteArray>
 #include <QDeadlineTimer>
+#include <QHash>
 #include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
@@ -87,6 +88,41 @@ public:
         }
     };
 
+    // A client release (see POST /__admin/release).
+    struct Release
+    {
+        QString platform;                 // empty: windows and linux alike
+        QString latest;
+        QString minSupported;
+        QString notes;
+        QString url;                      // empty: the service's own installer address
+        std::optional<QByteArray> installer;   // the installer's bytes
+        std::optional<qint64> installerSize;   // or this many bytes of noise; neither: a stand-in script
+
+        QJsonObject toJson() const
+        {
+            QJsonObject json{{QStringLiteral("latest"), latest}, {QStringLiteral("min_supported"), minSupported},
+                             {QStringLiteral("notes"), notes}};
+            if (!platform.isEmpty())
+                json.insert(QStringLiteral("platform"), platform);
+            if (!url.isEmpty())
+                json.insert(QStringLiteral("url"), url);
+            if (installer)
+                json.insert(QStringLiteral("installer_text"), QString::fromUtf8(*installer));
+            if (installerSize)
+                json.insert(QStringLiteral("installer_size"), *installerSize);
+            return json;
+        }
+    };
+
+    // What a published installer is on the service.
+    struct PublishedInstaller
+    {
+        QString path; // /downloads/<platform>/<file>
+        QByteArray sha256;
+        qint64 size = 0;
+    };
+
     struct Request
     {
         QString method;
@@ -123,13 +159,14 @@ public:
     }
 
     // The seed's accounts: an active plan; no plan; a wallet with a balance (and a plan that ended
-    // five days ago); all VPN device slots in use elsewhere; all sign-in device slots in use elsewhere.
-    Account demoAccount() const { return account(QStringLiteral("demo@tovra.mn")); }
-    Account noPlanAccount() const { return account(QStringLiteral("noplan@tovra.mn")); }
-    Account walletAccount() const { return account(QStringLiteral("wallet@tovra.mn")); }
-    Account vpnLimitAccount() const { return account(QStringLiteral("limit@tovra.mn")); }
-    Account signInLimitAccount() const { return account(QStringLiteral("full@tovra.mn")); }
-    Account account(const QString &email) const
+    // five days ago); all VPN device slots in use elsewhere; all sign-in device slots in use
+    // elsewhere. Read from the seed, so no service needs to run.
+    static Account demoAccount() { return account(QStringLiteral("demo@tovra.mn")); }
+    static Account noPlanAccount() { return account(QStringLiteral("noplan@tovra.mn")); }
+    static Account walletAccount() { return account(QStringLiteral("wallet@tovra.mn")); }
+    static Account vpnLimitAccount() { return account(QStringLiteral("limit@tovra.mn")); }
+    static Account signInLimitAccount() { return account(QStringLiteral("full@tovra.mn")); }
+    static Account account(const QString &email)
     {
         QFile seed(qEnvironmentVariable("TOVRA_SOURCE_DIR") + QStringLiteral("/devservice/seed/seed.json"));
         if (!seed.open(QIODevice::ReadOnly))
@@ -216,6 +253,33 @@ public:
         }
         return list;
     }
+
+    // Publishes a release; its installers by platform, or nothing when the service refused it.
+    QHash<QString, PublishedInstaller> publishRelease(const Release &release)
+    {
+        QHash<QString, PublishedInstaller> installers;
+        const auto answer = admin("POST", QStringLiteral("/__admin/release"), release.toJson());
+        if (!answer)
+            return installers;
+        for (const QJsonValue &value : answer->value(QLatin1String("releases")).toArray()) {
+            const QJsonObject json = value.toObject();
+            installers.insert(json.value(QLatin1String("platform")).toString(),
+                              PublishedInstaller{json.value(QLatin1String("path")).toString(),
+                                                 json.value(QLatin1String("sha256")).toString().toLatin1(),
+                                                 json.value(QLatin1String("size")).toInteger()});
+        }
+        return installers;
+    }
+    // How the installer downloads misbehave from now on: "none", "redirect", "html", "no_length",
+    // "wrong_length", "wrong_checksum", "bad_signature", "oversize", "stalled", "slow" (one small
+    // piece every `tickMs`).
+    bool setUpdateFault(const QString &mode, int tickMs = 100)
+    {
+        return admin("POST", QStringLiteral("/__admin/update-fault"),
+                     {{QStringLiteral("mode"), mode}, {QStringLiteral("tick_ms"), tickMs}}).has_value();
+    }
+    // The public half of the key that signs the release checksums (for TOVRA_UPDATE_KEY).
+    QString releaseKeyPath() const { return m_dataDir + QStringLiteral("/update-key.pub"); }
 
     // API requests received since start or the last reset(), oldest first (admin calls excluded).
     QList<Request> requests()

@@ -75,6 +75,7 @@ Column {
                 width: parent.width
                 text: "Tovra VPN v" + App.version + " · " + form.platformName
             }
+            DesktopUpdateButton { width: parent.width }
         }
     }
 }
