@@ -4,6 +4,7 @@
 #include "admin_routes.h"
 #include "api_routes.h"
 #include "fault_table.h"
+#include "idempotency_cache.h"
 
 #include <QAbstractHttpServer>
 #include <QPointer>
@@ -28,9 +29,11 @@ protected:
     void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
 
 private:
-    static void write(QTcpSocket *socket, const DevResponse &response);
+    static QByteArray head(const DevResponse &response);
+    void deliver(QTcpSocket *socket, const DevResponse &response, const std::optional<Fault> &fault);
 
     FaultTable m_faults;
+    IdempotencyCache m_idempotency;
     QList<RequestRecord> m_requests;
     ApiRoutes m_apiRoutes;
     AdminRoutes m_adminRoutes;

@@ -233,6 +233,12 @@ private Q_SLOTS:
         QTest::newRow("502 that is not JSON, Mongolian")
             << 502 << QByteArray("<html>Bad gateway</html>") << QByteArray("text/html") << false
             << true << 502 << QStringLiteral("Сүлжээний алдаа гарлаа.") << QString();
+        QTest::newRow("500 without a message")
+            << 500 << QByteArray(R"({"code":"INTERNAL"})") << json << false << false << 500
+            << QStringLiteral("A network error occurred.") << QStringLiteral("INTERNAL");
+        QTest::newRow("500 without a body")
+            << 500 << QByteArray() << json << false << false << 500
+            << QStringLiteral("A network error occurred.") << QString();
         QTest::newRow("dropped connection")
             << 0 << QByteArray() << json << true << false << -1
             << QStringLiteral("A network error occurred.") << QString();
