@@ -8,6 +8,7 @@
 // has its own key. On Windows, DPAPI's own logon binding comes on top.
 
 #include "secret_protector_win.h"
+#include "win32_check.h"
 
 #include <windows.h>
 
@@ -17,16 +18,6 @@
 #include <string>
 
 namespace {
-
-int g_failures = 0;
-
-#define CHECK(condition)                                                                       \
-    do {                                                                                       \
-        if (!(condition)) {                                                                    \
-            std::printf("  FAILED %s:%d: %s\n", __FILE__, __LINE__, #condition);              \
-            ++g_failures;                                                                      \
-        }                                                                                      \
-    } while (0)
 
 const std::wstring kKeyFile = L"secret.key";
 const std::string kSecret = "eyJhbGciOi.token-\xd1\x82\xd0\xbe\xd0\xba\xd0\xb5\xd0\xbd.\xe2\x9c\x93";
