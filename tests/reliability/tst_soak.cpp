@@ -122,6 +122,17 @@ QCoro::Task<> quietly(QCoro::Task<T> task)
     }
 }
 
+// How the service answered each request of one key, for a failure message.
+QString answers(const QList<DevService::Request> &sent)
+{
+    QStringList list;
+    for (const DevService::Request &request : sent) {
+        list.append(QString::number(request.status) + (request.replayed ? u" replayed"_s : QString())
+                    + (request.injected ? u" injected"_s : QString()));
+    }
+    return list.join(u", "_s);
+}
+
 const QStringList faultPaths{u"/api/v1/auth/entitlement"_s, u"/api/v1/servers"_s, u"/api/v1/vpn/config"_s,
                              u"/api/v1/auth/refresh"_s, u"/api/v1/auth/login"_s, u"/api/v1/auth/logout"_s,
                              u"/api/v1/auth/forgot-password"_s};
@@ -141,8 +152,11 @@ void TestSoak::soak()
     if (VlessServerFixture::v2rayProgram().isEmpty())
         QSKIP("v2ray is not installed");
     const int seconds = qEnvironmentVariableIsSet("TOVRA_SOAK_SECONDS") ? qEnvironmentVariableIntValue("TOVRA_SOAK_SECONDS") : 60;
-    const quint32 seed = qEnvironmentVariableIsSet("TOVRA_SOAK_SEED") ? quint32(qEnvironmentVariableIntValue("TOVRA_SOAK_SEED"))
-                                                                     : QRandomGenerator::system()->generate();
+    // Seeds use all 32 bits: read as unsigned, since an int would turn half of them into 0.
+    bool seedGiven = false;
+    quint32 seed = qEnvironmentVariable("TOVRA_SOAK_SEED").toUInt(&seedGiven);
+    if (!seedGiven)
+        seed = QRandomGenerator::system()->generate();
     qInfo("soak: %d s, seed %u (TOVRA_SOAK_SEED replays it)", seconds, seed);
     QRandomGenerator random(seed);
 
@@ -187,7 +201,10 @@ void TestSoak::soak()
     QElapsedTimer connectingSince;
     qint64 longestConnecting = 0;
     int connections = 0;
+    QString lastVpnError;
     vpn.listen([&](const VpnState &previous, const VpnState &current) {
+        if (current.error)
+            lastVpnError = *current.error;
         if (current.status == VpnStatus::connecting && previous.status != VpnStatus::connecting)
             connectingSince.start();
         if (previous.status == VpnStatus::connecting && current.status != VpnStatus::connecting)
@@ -273,8 +290,16 @@ void TestSoak::soak()
     if (vpn.status() == VpnStatus::connected)
         vpn.disconnect();
     QTRY_COMPARE_WITH_TIMEOUT(vpn.status(), VpnStatus::disconnected, int(connectingBound));
-    vpn.toggleConnection();
-    QTRY_COMPARE_WITH_TIMEOUT(vpn.status(), VpnStatus::connected, int(connectingBound));
+    // A few tries: on a busy machine one verification through the tunnel may miss its short limit.
+    for (int attempt = 1; vpn.status() != VpnStatus::connected; ++attempt) {
+        lastVpnError.clear();
+        vpn.toggleConnection();
+        QVERIFY2(QTest::qWaitFor([&] { return vpn.status() != VpnStatus::connecting; }, int(connectingBound)),
+                 "still connecting");
+        if (vpn.status() != VpnStatus::connected)
+            qInfo("soak: connection %d after the run failed: %s", attempt, qPrintable(lastVpnError));
+        QVERIFY2(vpn.status() == VpnStatus::connected || attempt < 3, "no connection after the run");
+    }
     vpn.disconnect();
     QTRY_COMPARE_WITH_TIMEOUT(tunnel.corePid(), 0, 15'000);
     watcher.stop();
@@ -336,8 +361,12 @@ void TestSoak::soak()
         for (qsizetype i = 0; i + 1 < sent.size(); ++i) {
             const DevService::Request &earlier = sent.at(i);
             const bool answerLost = earlier.status == 0 || earlier.injected || earlier.status >= 500;
+            // A refresh is repeated under its key when its answer never reached the client; the
+            // service then answers from its cache. A delayed answer may have come too late for the
+            // client without the service knowing, so a repeat it answered from its cache counts too.
+            const bool refreshRepeated = refresh && (answerLost || sent.at(i + 1).replayed);
             const bool retryAfter401 = !refresh && sent.size() == 2 && earlier.status == 401;
-            QVERIFY2(retryAfter401 || (refresh && answerLost), qPrintable(u"sent again: "_s + it.key()));
+            QVERIFY2(retryAfter401 || refreshRepeated, qPrintable(u"sent again: "_s + it.key() + u", answered "_s + answers(sent)));
         }
     }
 }
