@@ -296,8 +296,11 @@ void TestSoak::soak()
         vpn.toggleConnection();
         QVERIFY2(QTest::qWaitFor([&] { return vpn.status() != VpnStatus::connecting; }, int(connectingBound)),
                  "still connecting");
-        if (vpn.status() != VpnStatus::connected)
+        if (vpn.status() != VpnStatus::connected) {
             qInfo("soak: connection %d after the run failed: %s", attempt, qPrintable(lastVpnError));
+            const std::lock_guard lock(g_logMutex);
+            qInfo("soak: the client's last log lines:\n%s", qPrintable(g_log.mid(g_log.size() - 30).join(u'\n')));
+        }
         QVERIFY2(vpn.status() == VpnStatus::connected || attempt < 3, "no connection after the run");
     }
     vpn.disconnect();
