@@ -363,11 +363,12 @@ void TestSoak::soak()
         const bool refresh = sent.first().path == u"/api/v1/auth/refresh";
         for (qsizetype i = 0; i + 1 < sent.size(); ++i) {
             const DevService::Request &earlier = sent.at(i);
-            const bool answerLost = earlier.status == 0 || earlier.injected || earlier.status >= 500;
-            // A refresh is repeated under its key when its answer never reached the client; the
-            // service then answers from its cache. A delayed answer may have come too late for the
-            // client without the service knowing, so a repeat it answered from its cache counts too.
-            const bool refreshRepeated = refresh && (answerLost || sent.at(i + 1).replayed);
+            // A refresh is repeated under its key for as long as no answer reaches the client
+            // (dropped, not the service's, a failure, or delayed past the client's limit, which the
+            // service cannot see); the count above holds it to one execution. Only after a refusal
+            // must the key never come again.
+            const bool refused = !earlier.injected && (earlier.status == 400 || earlier.status == 401 || earlier.status == 403);
+            const bool refreshRepeated = refresh && !refused;
             const bool retryAfter401 = !refresh && sent.size() == 2 && earlier.status == 401;
             QVERIFY2(retryAfter401 || refreshRepeated, qPrintable(u"sent again: "_s + it.key() + u", answered "_s + answers(sent)));
         }
