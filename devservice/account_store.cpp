@@ -239,14 +239,16 @@ void AccountStore::removeAccount(const QString &id)
     m_sessions.remove_if([&](const DevSession &session) { return session.userId == id; });
 }
 
-IssuedTokens AccountStore::issueTokens(DevSession &session)
+IssuedTokens AccountStore::issueTokens(DevSession &session, bool newRefreshToken)
 {
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    const IssuedTokens tokens{randomToken(), randomToken()};
+    const IssuedTokens tokens{randomToken(), newRefreshToken ? randomToken() : QString()};
     session.accessDigest = digest(tokens.access.toLatin1());
-    session.refreshDigest = digest(tokens.refresh.toLatin1());
     session.accessExpiresAt = now.addSecs(m_settings.accessTtl.count());
-    session.expiresAt = now.addSecs(m_settings.refreshTtl.count());
+    if (newRefreshToken) {
+        session.refreshDigest = digest(tokens.refresh.toLatin1());
+        session.expiresAt = now.addSecs(m_settings.refreshTtl.count());
+    }
     session.lastUsedAt = now;
     return tokens;
 }
@@ -308,7 +310,7 @@ std::optional<IssuedTokens> AccountStore::rotate(const QString &refreshToken, De
     if (!session || !session->isLive(QDateTime::currentDateTimeUtc()))
         return std::nullopt;
     *found = session;
-    return issueTokens(*session);
+    return issueTokens(*session, m_settings.rotateRefreshTokens);
 }
 
 DevSession *AccountStore::sessionById(const QString &id)

@@ -56,19 +56,35 @@ DevResponse AdminRoutes::requests(const DevRequest &)
 {
     QJsonArray list;
     for (const RequestRecord &record : m_requests) {
-        list.append(QJsonObject{{QStringLiteral("method"), QString::fromLatin1(record.method)},
-                                {QStringLiteral("path"), record.path},
-                                {QStringLiteral("status"), record.status}});
+        QJsonObject entry{{QStringLiteral("method"), QString::fromLatin1(record.method)},
+                          {QStringLiteral("path"), record.path},
+                          {QStringLiteral("status"), record.status}};
+        if (!record.idempotencyKey.isEmpty())
+            entry.insert(QStringLiteral("idempotency_key"), QString::fromLatin1(record.idempotencyKey));
+        if (record.replayed)
+            entry.insert(QStringLiteral("replayed"), true);
+        if (record.injected)
+            entry.insert(QStringLiteral("injected"), true);
+        list.append(entry);
     }
     return DevResponse::json(200, QJsonObject{{QStringLiteral("requests"), list}});
 }
 
 DevResponse AdminRoutes::config(const DevRequest &request)
 {
-    const QJsonValue ttl = request.json().value(QLatin1String("access_ttl_seconds"));
-    if (!ttl.isDouble() || ttl.toInt() < 1)
+    const QJsonObject body = request.json();
+    const QJsonValue ttl = body.value(QLatin1String("access_ttl_seconds"));
+    const QJsonValue rotate = body.value(QLatin1String("rotate_refresh_tokens"));
+    if (!ttl.isUndefined() && (!ttl.isDouble() || ttl.toInt() < 1))
         return DevResponse::error(422, QStringLiteral("\"access_ttl_seconds\" must be at least 1."));
-    m_store.setAccessTtl(std::chrono::seconds(ttl.toInt()));
+    if (!rotate.isUndefined() && !rotate.isBool())
+        return DevResponse::error(422, QStringLiteral("\"rotate_refresh_tokens\" must be true or false."));
+    if (ttl.isUndefined() && rotate.isUndefined())
+        return DevResponse::error(422, QStringLiteral("Nothing to change."));
+    if (!ttl.isUndefined())
+        m_store.setAccessTtl(std::chrono::seconds(ttl.toInt()));
+    if (!rotate.isUndefined())
+        m_store.setRotateRefreshTokens(rotate.toBool());
     return done();
 }
 

@@ -129,12 +129,13 @@ DevResponse ApiRoutes::tokenAnswer(int status, const DevAccount &account, const 
 {
     QJsonObject answer{
         {QStringLiteral("access_token"), tokens.access},
-        {QStringLiteral("refresh_token"), tokens.refresh},
         {QStringLiteral("token_type"), QStringLiteral("Bearer")},
         {QStringLiteral("expires_in"), qint64(m_store.accessTtl().count())},
         {QStringLiteral("user"), QJsonObject{{QStringLiteral("id"), account.id},
                                              {QStringLiteral("email"), account.email}}},
     };
+    if (!tokens.refresh.isEmpty())
+        answer.insert(QStringLiteral("refresh_token"), tokens.refresh);
     if (!deviceId.isEmpty())
         answer.insert(QStringLiteral("device_id"), deviceId);
     return DevResponse::json(status, answer);

@@ -90,6 +90,7 @@ bool DevServer::handleRequest(const QHttpServerRequest &httpRequest, QTcpSocket 
     // Release files are streamed from disk rather than written as one answer.
     std::function<void(QTcpSocket *)> stream;
     std::optional<Fault> fault;
+    bool replayed = false;
     if (isAdmin) {
         response = request.peer.isLoopback()
             ? m_admin.dispatch(request)
@@ -103,7 +104,9 @@ bool DevServer::handleRequest(const QHttpServerRequest &httpRequest, QTcpSocket 
             response = download.response;
             stream = std::move(download.stream);
         } else {
-            response = m_api.dispatch(request);
+            const auto answer = m_idempotency.answer(request, [&] { return m_api.dispatch(request); });
+            response = answer.response;
+            replayed = answer.replayed;
         }
     }
 
@@ -112,43 +115,73 @@ bool DevServer::handleRequest(const QHttpServerRequest &httpRequest, QTcpSocket 
     if (!isAdmin) {
         if (m_requests.size() >= maxLoggedRequests)
             m_requests.removeFirst();
-        m_requests.append(RequestRecord{request.method, request.path, status});
+        m_requests.append(RequestRecord{request.method, request.path, status,
+                                        request.headers.value("idempotency-key"), replayed,
+                                        fault && fault->replacesAnswer()});
     }
     // Encoded, so that a crafted path cannot forge log lines.
     const QString loggedPath = httpRequest.url().path(QUrl::FullyEncoded);
     log(QStringLiteral("%1 %2 %3").arg(QString::fromLatin1(request.method), loggedPath,
                                          drop ? QStringLiteral("dropped") : QString::number(status)));
 
+    deliver(socket, response, fault, std::move(stream));
+    return true;
+}
+
+void DevServer::deliver(QTcpSocket *socket, const DevResponse &response, const std::optional<Fault> &fault,
+                        std::function<void(QTcpSocket *)> stream)
+{
     const QPointer<QTcpSocket> target(socket);
-    const auto deliver = [target, response, stream, drop] {
+    const auto write = [stream, response](QTcpSocket *to) {
+        if (stream)
+            stream(to);
+        else
+            to->write(head(response) + response.body);
+    };
+    if (!fault || (fault->delayMs == 0 && !fault->drop && fault->trickleMs == 0)) {
+        write(socket);
+        return;
+    }
+    // Aborting inside the server's own read handler would pull the socket from under it.
+    const bool drop = fault->drop;
+    const int trickleMs = fault->trickleMs;
+    QTimer::singleShot(fault->delayMs, this, [this, target, response, drop, trickleMs, write, streamed = bool(stream)] {
         if (!target)
             return;
-        if (drop)
+        if (drop) {
             target->abort();
-        else if (stream)
-            stream(target);
-        else
-            write(target, response);
-    };
-    // Aborting inside the server's own read handler would pull the socket from under it.
-    if (fault && (fault->delayMs > 0 || drop))
-        QTimer::singleShot(fault->delayMs, this, deliver);
-    else
-        deliver();
-    return true;
+            return;
+        }
+        if (trickleMs == 0 || streamed) {
+            write(target);
+            return;
+        }
+        // The head at once, then the body a piece at a time with a pause before each.
+        target->write(head(response));
+        constexpr int pieces = Fault::tricklePieces;
+        const qsizetype size = (response.body.size() + pieces - 1) / pieces;
+        for (int i = 0; i < pieces; ++i) {
+            const QByteArray piece = response.body.mid(i * size, size);
+            QTimer::singleShot(trickleMs * (i + 1), this, [target, piece] {
+                if (target)
+                    target->write(piece);
+            });
+        }
+    });
 }
 
 void DevServer::missingHandler(const QHttpServerRequest &, QTcpSocket *socket)
 {
-    write(socket, DevResponse::error(404, QStringLiteral("Not found.")));
+    const DevResponse response = DevResponse::error(404, QStringLiteral("Not found."));
+    socket->write(head(response) + response.body);
 }
 
-void DevServer::write(QTcpSocket *socket, const DevResponse &response)
+QByteArray DevServer::head(const DevResponse &response)
 {
     QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' '
         + reasonPhrase(response.status) + "\r\n";
     head += "Content-Type: " + response.contentType + "\r\n";
     head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
     head += "Connection: keep-alive\r\n\r\n";
-    socket->write(head + response.body);
+    return head;
 }

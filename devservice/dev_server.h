@@ -8,6 +8,7 @@
 #include "purchase_store.h"
 #include "news_routes.h"
 #include "update_routes.h"
+#include "idempotency_cache.h"
 
 #include <QAbstractHttpServer>
 #include <QPointer>
@@ -34,9 +35,13 @@ protected:
     void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
 
 private:
-    static void write(QTcpSocket *socket, const DevResponse &response);
+    static QByteArray head(const DevResponse &response);
+    // Writes the answer, or hands the socket to `stream` when the answer is streamed.
+    void deliver(QTcpSocket *socket, const DevResponse &response, const std::optional<Fault> &fault,
+                 std::function<void(QTcpSocket *)> stream);
 
     FaultTable m_faults;
+    IdempotencyCache m_idempotency;
     QList<RequestRecord> m_requests;
     ApiRoutes m_apiRoutes;
     AdminRoutes m_adminRoutes;

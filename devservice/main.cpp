@@ -101,11 +101,14 @@ int main(int argc, char *argv[])
                                         QStringLiteral("seconds"), QStringLiteral("2592000"));
     const QCommandLineOption fastHash(QStringLiteral("fast-hash"),
                                       QStringLiteral("Hash passwords with libsodium's minimum limits (tests only)."));
+    const QCommandLineOption keepRefreshTokens(QStringLiteral("keep-refresh-tokens"),
+                                               QStringLiteral("Answer a refresh without a new refresh token."));
     const QCommandLineOption fault(QStringLiteral("fault"),
                                    QStringLiteral("A fault as JSON, as POST /__admin/faults takes it (repeatable)."),
                                    QStringLiteral("json"));
     parser.addOptions({listen, dataDir, seed, tunnelHost, tunnelPort, realityPublicKey, realityShortId,
-                       realityServerName, realityFlow, accessTtl, refreshTtl, fastHash, fault});
+                       realityServerName, realityFlow, accessTtl, refreshTtl, fastHash,
+                       keepRefreshTokens, fault});
     parser.process(app);
 
     const QString listenText = parser.value(listen);
@@ -127,6 +130,7 @@ int main(int argc, char *argv[])
 
     AccountStore::Settings settings;
     settings.fastHash = parser.isSet(fastHash);
+    settings.rotateRefreshTokens = !parser.isSet(keepRefreshTokens);
     if (!readSeconds(parser, QStringLiteral("access-ttl"), &settings.accessTtl)
         || !readSeconds(parser, QStringLiteral("refresh-ttl"), &settings.refreshTtl))
         return fail(QStringLiteral("token lifetimes are whole seconds, at least 1"));

@@ -35,13 +35,14 @@ QCoro::Task<AuthResult> AuthService::authenticate(QString path, QString email, Q
 }
 
 QCoro::Task<AuthResult> AuthService::refresh(const QString &refreshToken,
-                                             const std::optional<QString> &deviceId)
+                                             const std::optional<QString> &deviceId,
+                                             const QByteArray &idempotencyKey)
 {
     JsonBody body{{QStringLiteral("refresh_token"), refreshToken}};
     if (deviceId && !deviceId->isEmpty())
         body.add(QStringLiteral("device_id"), *deviceId);
-    co_return AuthResult::fromJson(
-        co_await m_client.post(QStringLiteral("/api/v1/auth/refresh"), body, noRefresh, noSignOut));
+    co_return AuthResult::fromJson(co_await m_client.post(QStringLiteral("/api/v1/auth/refresh"), body,
+                                                          noRefresh, noSignOut, idempotencyKey));
 }
 
 QCoro::Task<> AuthService::logout(const QString &refreshToken)

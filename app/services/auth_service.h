@@ -26,8 +26,11 @@ public:
     // The account registration call ("register" is a C++ keyword).
     QCoro::Task<AuthResult> registerAccount(const QString &email, const QString &password,
                                             const QString &deviceId);
+    // `idempotencyKey`: the key of an earlier refresh of this token whose answer was lost, so that
+    // the service answers with the tokens it gave then (see ApiClient::post).
     QCoro::Task<AuthResult> refresh(const QString &refreshToken,
-                                    const std::optional<QString> &deviceId = std::nullopt);
+                                    const std::optional<QString> &deviceId = std::nullopt,
+                                    const QByteArray &idempotencyKey = {});
     // Sends nothing when the refresh token is empty.
     QCoro::Task<> logout(const QString &refreshToken);
     QCoro::Task<> forgotPassword(const QString &email);

@@ -300,6 +300,12 @@ QCoro::Task<QByteArray> CoreProcessTunnel::unprotectSecret(QByteArray protectedB
     co_return m_secrets.unprotect(protectedBytes);
 }
 
+QCoro::Task<void> CoreProcessTunnel::forgetSecrets()
+{
+    m_secrets.forgetKey();
+    co_return;
+}
+
 quint16 CoreProcessTunnel::socksPort() const
 {
     return m_phase == Phase::Running && m_relay ? m_relay->port() : 0;

@@ -45,6 +45,7 @@ public:
     void cancelDelayProbes() override;
     QCoro::Task<QByteArray> protectSecret(QByteArray plain) override;
     QCoro::Task<QByteArray> unprotectSecret(QByteArray protectedBytes) override;
+    QCoro::Task<void> forgetSecrets() override;
 
     // The loopback SOCKS5 port programs use while the tunnel runs; 0 otherwise.
     quint16 socksPort() const;

@@ -18,3 +18,9 @@ void TunnelPlugin::receiveStatusError(const QString &message)
 {
     m_stream.error(message);
 }
+
+QCoro::Task<void> TunnelPlugin::forgetSecrets()
+{
+    throw TunnelError("This tunnel cannot forget its secrets");
+    co_return;
+}

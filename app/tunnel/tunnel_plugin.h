@@ -69,6 +69,10 @@ public:
     // Inverse operations over non-empty bytes; unprotectSecret refuses tampered or foreign data.
     virtual QCoro::Task<QByteArray> protectSecret(QByteArray plain) = 0;
     virtual QCoro::Task<QByteArray> unprotectSecret(QByteArray protectedBytes) = 0;
+    // Makes everything protectSecret returned so far unreadable for good (its key is replaced);
+    // later protections work as before. For when protected data cannot be deleted from disk.
+    // Throws TunnelError when this tunnel cannot.
+    virtual QCoro::Task<void> forgetSecrets();
 
 Q_SIGNALS:
     void statusChanged(const TunnelStatus &status);

@@ -63,6 +63,7 @@ public:
         QByteArray contentType;           // default application/json
         bool malformed = false;           // a JSON body cut short
         bool drop = false;                // close the connection without an answer
+        int trickleMs = 0;                // the body in pieces, this long apart
         int times = 0;                    // 0: until cleared
 
         QJsonObject toJson() const
@@ -82,6 +83,8 @@ public:
                 json.insert(QStringLiteral("malformed"), true);
             if (drop)
                 json.insert(QStringLiteral("drop"), true);
+            if (trickleMs > 0)
+                json.insert(QStringLiteral("trickle_ms"), trickleMs);
             if (times > 0)
                 json.insert(QStringLiteral("times"), times);
             return json;
@@ -128,6 +131,9 @@ public:
         QString method;
         QString path;
         int status = 0; // 0: dropped
+        QString idempotencyKey; // empty: none was sent
+        bool replayed = false;  // answered from the service's idempotency cache
+        bool injected = false;  // answered by a fault instead of the service
     };
 
     DevService() : DevService(Options{}) {}
@@ -189,6 +195,11 @@ public:
     bool setAccessTokenLifetime(int seconds)
     {
         return admin("POST", QStringLiteral("/__admin/config"), {{QStringLiteral("access_ttl_seconds"), seconds}}).has_value();
+    }
+    // false: a refresh answers with a new access token only, and the refresh token stays valid.
+    bool setRotateRefreshTokens(bool rotate)
+    {
+        return admin("POST", QStringLiteral("/__admin/config"), {{QStringLiteral("rotate_refresh_tokens"), rotate}}).has_value();
     }
     // Makes every access token (or the account's) expire now; refresh tokens stay valid.
     bool expireAccessTokens(const QString &email = {})
@@ -292,7 +303,10 @@ public:
             const QJsonObject json = value.toObject();
             list.append(Request{json.value(QLatin1String("method")).toString(),
                                 json.value(QLatin1String("path")).toString(),
-                                json.value(QLatin1String("status")).toInt()});
+                                json.value(QLatin1String("status")).toInt(),
+                                json.value(QLatin1String("idempotency_key")).toString(),
+                                json.value(QLatin1String("replayed")).toBool(),
+                                json.value(QLatin1String("injected")).toBool()});
         }
         return list;
     }

@@ -8,7 +8,9 @@
 
 #include "tunnel/tunnel_plugin.h"
 
+#include <QCoroSignal>
 #include <QCoroTimer>
+#include <QPointer>
 #include <QHash>
 #include <QTimer>
 #include <QList>
@@ -20,15 +22,26 @@
 
 using namespace Qt::StringLiterals;
 
+// Holds the scripted answers given to it until the test opens it: the test decides when those
+// calls end.
+class ScriptedGate : public QObject
+{
+public:
+    void open() { setObjectName(QStringLiteral("open")); }
+    bool isOpen() const { return objectName() == u"open"; }
+};
+
 class ScriptedTunnelPlugin : public TunnelPlugin
 {
 public:
-    // One scripted answer: a value (or a failure with its message), given after `latency`.
+    // One scripted answer: a value (or a failure with its message), given after `latency` and, when
+    // a gate is set, once it is open.
     struct Answer
     {
         QVariant value;                  // bool for requestPermission, int for the delay, QByteArray for secrets
         std::optional<QString> failure;  // throw TunnelError(*failure) instead of answering
         std::chrono::milliseconds latency{0};
+        QPointer<ScriptedGate> gate;
     };
 
     // A recorded call: operation name and its arguments (start: the TunnelStartOptions fields as a
@@ -43,7 +56,7 @@ public:
 
     // Operation names: "initializeVless", "requestPermission", "startVless",
     // "getConnectedServerDelay", "stopVless", "cancelDelayProbes", "protectSecret",
-    // "unprotectSecret".
+    // "unprotectSecret", "forgetSecrets".
     void script(const QString &operation, Answer answer) { m_script[operation].append(std::move(answer)); }
     void scriptValue(const QString &operation, QVariant value, std::chrono::milliseconds latency = {})
     {
@@ -150,6 +163,9 @@ public:
         co_return plain;
     }
 
+    // Succeeds unless a failure is scripted; protected data stays readable (the marker is no key).
+    QCoro::Task<void> forgetSecrets() override { co_await answer(u"forgetSecrets"_s, QVariantMap()); }
+
 private:
     static constexpr const char *kMarker = "scripted:";
     static constexpr const char *kCancelled = "cancelled";
@@ -180,6 +196,8 @@ private:
             if (probe && wait.property(kCancelled).toBool())
                 co_return QVariant(-1);
         }
+        if (next.gate && !next.gate->isOpen())
+            co_await qCoro(next.gate.data(), &QObject::objectNameChanged);
         if (next.failure)
             throw TunnelError(next.failure->toStdString());
         co_return next.value;

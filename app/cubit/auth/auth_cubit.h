@@ -87,7 +87,11 @@ private:
     QCoro::Task<> _signOut();
     QCoro::Task<> _close();
     QCoro::Task<QString> _ensureDeviceId();
-    QCoro::Task<> _clearStorage(int generation, bool keepEmail);
+    // False when the tokens could not be removed from disk.
+    QCoro::Task<bool> _clearStorage(int generation, bool keepEmail);
+    // Clears the stored session for a sign-out that must last: tokens that cannot be removed are
+    // made unreadable instead. Nothing when the profile was written, else the notice for the user.
+    QCoro::Task<std::optional<QString>> _endStoredSession(int generation, bool keepEmail);
     struct Session
     {
         std::optional<QString> deviceId;
@@ -97,7 +101,8 @@ private:
         std::optional<QString> userId;
     };
     QCoro::Task<> _persist(int generation, Session session);
-    QCoro::Task<> _storeProtected(QString key, std::optional<QString> value);
+    // False when the session changed while the value was being protected: nothing was written.
+    QCoro::Task<bool> _storeProtected(int generation, QString key, std::optional<QString> value);
     // False when the session changed meanwhile and the restore must stop.
     QCoro::Task<bool> _upgradePlain(int generation, QString key, std::optional<QString> stored, QString value);
     static QString _generateDeviceId();
@@ -110,5 +115,13 @@ private:
     PreferencesStore &m_store;
     int m_generation = 0;
     bool m_sessionEnded = false;
+    // The refresh of this token whose answer never came: the next refresh of the same token
+    // repeats it under the same key, so a token the service already rotated is not lost.
+    struct UnansweredRefresh
+    {
+        QString refreshToken;
+        QByteArray idempotencyKey;
+    };
+    std::optional<UnansweredRefresh> m_unansweredRefresh;
     SerialQueue m_storageQueue;
 };

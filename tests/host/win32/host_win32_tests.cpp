@@ -2,6 +2,7 @@
 // second instances are copies of this program started with a role argument.
 #include "single_instance.h"
 #include "stage_directory.h"
+#include "win32_check.h"
 #include "win32_text.h"
 
 #include <windows.h>
@@ -15,16 +16,6 @@
 #include <vector>
 
 namespace {
-
-int g_failures = 0;
-
-#define CHECK(condition)                                                                       \
-    do {                                                                                       \
-        if (!(condition)) {                                                                    \
-            std::printf("  FAILED %s:%d: %s\n", __FILE__, __LINE__, #condition);              \
-            ++g_failures;                                                                      \
-        }                                                                                      \
-    } while (0)
 
 std::wstring FromUtf8(const std::string &utf8)
 {
