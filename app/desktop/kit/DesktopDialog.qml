@@ -5,6 +5,9 @@ import Tovra
 
 // The dialog panel over a dimmed window. Opened through Kit.showDesktopDialog; it destroys itself
 // after closing and reports the value its content closed it with (undefined when dismissed).
+// The keyboard stays inside while it is open: it starts on the content's control marked
+// `focus: true`, else on its first control; Tab cycles through the content, Esc dismisses it
+// when it is dismissible; closed, it gives the keyboard back to the control that had it.
 Popup {
     id: dialog
     property Component content
@@ -14,6 +17,7 @@ Popup {
     signal finished(var value)
 
     property color barrierColor: Theme.barrier
+    property Item _focusBefore: null
 
     // Closes with a value for the caller.
     function done(value) {
@@ -80,21 +84,48 @@ Popup {
         interactive: contentHeight > height
         ScrollBar.vertical: ScrollBar { policy: scroller.interactive ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
 
-        Loader {
+        // The content, built for this dialog and destroyed with it; the caller keeps its component.
+        FocusScope {
             id: body
+            property Item item: null
             width: scroller.width
-            sourceComponent: dialog.content
-            onLoaded: {
-                for (const key in dialog.contentProperties)
-                    item[key] = dialog.contentProperties[key]
-                if ("dialog" in item)
-                    item.dialog = dialog
-                item.width = Qt.binding(function () { return body.width })
-            }
+            height: item ? item.height : 0
+            focus: true
         }
     }
 
+    Component.onCompleted: {
+        if (!content)
+            return
+        const item = content.createObject(body, contentProperties)
+        if (!item) {
+            console.warn("DesktopDialog: cannot build its content", content.errorString())
+            return
+        }
+        if ("dialog" in item)
+            item.dialog = dialog
+        item.width = Qt.binding(function () { return body.width })
+        body.item = item
+    }
+
+    function _holds(item) {
+        for (let p = item; p; p = p.parent) {
+            if (p === body)
+                return true
+        }
+        return false
+    }
+
+    onAboutToShow: _focusBefore = body.Window.activeFocusItem
+    onOpened: {
+        if (!_holds(body.Window.activeFocusItem)) {
+            const first = body.nextItemInFocusChain(true)
+            if (_holds(first))
+                first.forceActiveFocus(Qt.TabFocusReason)
+        }
+    }
     onClosed: {
+        Kit.returnFocus(_focusBefore)
         finished(result)
         destroy()
     }
