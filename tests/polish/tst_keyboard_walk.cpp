@@ -52,6 +52,16 @@ QString focusedName(QQuickWindow *window)
     return {};
 }
 
+// Whether the keyboard is on the item of that name or inside it (a list keeps it on its row).
+bool focusWithin(QQuickWindow *window, const QString &name)
+{
+    for (QQuickItem *item = window->activeFocusItem(); item; item = item->parentItem()) {
+        if (item->objectName() == name)
+            return true;
+    }
+    return false;
+}
+
 // The visible focus ring under an item, if any.
 bool ringShown(QQuickItem *item)
 {
@@ -86,7 +96,7 @@ class TestKeyboardWalk : public QObject
     static QStringList tabTo(ClientWindow &client, const QString &target, Qt::Key key = Qt::Key_Tab)
     {
         QStringList passed;
-        for (int i = 0; i < 20 && focusedName(client.window) != target; ++i) {
+        for (int i = 0; i < 20 && !focusWithin(client.window, target); ++i) {
             client.key(key);
             passed << focusedName(client.window);
         }
@@ -195,10 +205,11 @@ private Q_SLOTS:
         QTRY_VERIFY(client.find(u"pickerList"_s));
         QVERIFY(holdsKeyboard(client, u"pickerClose"_s));
         shot(client, u"picker-close"_s);
-        QCOMPARE(tabTo(client, u"pickerList"_s), QStringList({u"pickerSearch"_s, u"pickerList"_s}));
+        // The list starts on the selected server (the first of the catalogue); Tokyo is the fifth.
+        QCOMPARE(tabTo(client, u"pickerList"_s), QStringList({u"pickerSearch"_s, u"locationRow_kr-seoul-1"_s}));
         for (int i = 0; i < 4; ++i)
             client.key(Qt::Key_Down);
-        QTRY_COMPARE(focusedName(client.window), u"pickerList"_s);
+        QTRY_COMPARE(focusedName(client.window), u"locationRow_jp-tokyo-1"_s);
         QQuickItem *tokyo = client.find(u"locationRow_jp-tokyo-1"_s);
         QVERIFY(tokyo && tokyo->property("focused").toBool() && ringShown(tokyo));
         shot(client, u"picker-row"_s);

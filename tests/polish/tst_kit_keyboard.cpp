@@ -4,6 +4,7 @@
 #include "../signin/qml_harness.h"
 #include "quick_items.h"
 
+#include <QDir>
 #include <QQmlEngine>
 #include <QtQml/QQmlExtensionPlugin>
 
@@ -17,7 +18,7 @@ namespace {
 // action.
 QByteArray controlWindow(const QByteArray &control)
 {
-    return "Window { width: 520; height: 320; property int presses: 0\n"
+    return "Window { width: 520; height: 320; color: Theme.background; property int presses: 0\n"
            "  Column { x: 20; y: 20; spacing: 12; width: 400\n"
            "    DButton { objectName: 'before'; text: 'Before'; action: function () {} }\n"
            "    " + control + "\n"
@@ -86,6 +87,12 @@ private Q_SLOTS:
         QVERIFY(item->hasActiveFocus());
         QVERIFY(ring->isVisible());
         QVERIFY(ring->width() >= item->width() - 8 && ring->height() >= item->height() - 8);
+        const QString shots = qEnvironmentVariable("TOVRA_SHOTS_DIR");
+        if (!shots.isEmpty()) {
+            QDir().mkpath(shots);
+            window->grabWindow().save(shots + u"/ring-"_s + QString::fromLatin1(QTest::currentDataTag())
+                                          .replace(u", "_s, u"-"_s).replace(u' ', u'-') + u".png"_s);
+        }
 
         int expected = 0;
         for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {

@@ -126,6 +126,7 @@ private Q_SLOTS:
         quickitems::click(client.find(u"onboardingSkip"_s));
         QTRY_VERIFY(client.find(u"emailFieldInput"_s));
         QTRY_COMPARE(client.app->gate()->route(), AuthGate::Route::AuthScreen);
+        QTRY_VERIFY(!client.find(u"pages"_s)->property("busy").toBool()); // the stack takes no clicks while it moves
 
         const auto full = m_service->signInLimitAccount();
         quickitems::click(client.find(u"emailFieldInput"_s));
