@@ -4,6 +4,8 @@
 #include "dev_service.h"
 #include "scripted_tunnel_plugin.h"
 
+#include <QDir>
+
 #include <QtQml/QQmlExtensionPlugin>
 
 Q_IMPORT_QML_PLUGIN(TovraPlugin)
@@ -49,6 +51,17 @@ class TestScreenFaults : public QObject
         QTRY_COMPARE(client.app->vpn()->selectedServer().idText(), id);
     }
 
+    // With TOVRA_SHOTS_DIR set, a picture of the window once the dialog's opening has settled.
+    static void saveShot(ClientWindow &client, const QString &name)
+    {
+        const QString dir = qEnvironmentVariable("TOVRA_SHOTS_DIR");
+        if (dir.isEmpty())
+            return;
+        QTest::qWait(300); // pictures only
+        QDir().mkpath(dir);
+        client.window->grabWindow().save(dir + u'/' + name + u".png"_s);
+    }
+
     // The sheet shows its title and both buttons in a panel of its full height.
     static void verifySheetFilled(ClientWindow &client, const QString &sheet)
     {
@@ -84,17 +97,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("email");
         QTest::addColumn<QString>("sheet");
         QTest::addColumn<bool>("closeWithEscape");
-        QTest::newRow("plan expired, Later") << u"noplan@tovra.mn"_s << u"accessBlockedSheet"_s << false;
-        QTest::newRow("plan expired, Esc") << u"noplan@tovra.mn"_s << u"accessBlockedSheet"_s << true;
-        QTest::newRow("device limit, Later") << u"limit@tovra.mn"_s << u"deviceLimitSheet"_s << false;
-        QTest::newRow("device limit, Esc") << u"limit@tovra.mn"_s << u"deviceLimitSheet"_s << true;
+        QTest::addColumn<QString>("language");
+        QTest::newRow("plan expired, Later") << u"noplan@tovra.mn"_s << u"accessBlockedSheet"_s << false << u"en"_s;
+        QTest::newRow("plan expired, Esc") << u"noplan@tovra.mn"_s << u"accessBlockedSheet"_s << true << u"mn"_s;
+        QTest::newRow("device limit, Later") << u"limit@tovra.mn"_s << u"deviceLimitSheet"_s << false << u"mn"_s;
+        QTest::newRow("device limit, Esc") << u"limit@tovra.mn"_s << u"deviceLimitSheet"_s << true << u"en"_s;
     }
     void accessSheetsFilledAtEveryOpening()
     {
         QFETCH(QString, email);
         QFETCH(QString, sheet);
         QFETCH(bool, closeWithEscape);
-        ClientWindow client(scripted());
+        QFETCH(QString, language);
+        ClientWindow::Options options = scripted({1020, 680}); // the smallest window
+        options.language = language;
+        ClientWindow client(std::move(options));
         QVERIFY(client.window);
         signIn(client, m_service->account(email));
         select(client, u"jp-tokyo-1"_s);
@@ -105,6 +122,10 @@ private Q_SLOTS:
             verifySheetFilled(client, sheet);
             if (QTest::currentTestFailed())
                 return;
+            // Both sheets are desktop dialogs and dim the window as every dialog does.
+            QCOMPARE(client.find(u"dialogBarrier"_s)->property("color").value<QColor>(), QColor(u"#C2020605"_s));
+            if (opening == 2)
+                saveShot(client, sheet + u"-second-opening-"_s + language);
             if (closeWithEscape)
                 client.key(Qt::Key_Escape);
             else
@@ -137,6 +158,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(client.find(u"deviceLimitRetry"_s), 10'000);
         QCOMPARE(client.existing(u"dialogScroller"_s).size(), 1);
         QCOMPARE(m_service->requestCount("POST", "/api/v1/auth/login"), 1);
+        saveShot(client, u"signin-device-limit"_s);
 
         quickitems::click(client.find(u"deviceLimitRetry"_s));
         QTRY_COMPARE_WITH_TIMEOUT(m_service->requestCount("POST", "/api/v1/auth/login", 409), 2, 10'000);
@@ -221,6 +243,11 @@ private Q_SLOTS:
         QCOMPARE(ClientWindow::sceneRect(home), stackRect);
         QCOMPARE(stackRect.bottom(), qreal(client->window->height()));
         QCOMPARE(ClientWindow::sceneRect(stage).center(), stackRect.center());
+
+        // The location button: its name and chevron 6 apart.
+        const QRectF name = ClientWindow::sceneRect(client->find(u"locationName"_s));
+        const QRectF chevron = ClientWindow::sceneRect(client->find(u"locationChevron"_s));
+        QCOMPARE(chevron.left() - name.right(), 6.0);
     }
 };
 
