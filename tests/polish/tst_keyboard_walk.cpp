@@ -202,7 +202,7 @@ private Q_SLOTS:
 
         // The picker: close, search, the list; the arrows move, Return chooses.
         client.key(Qt::Key_Return);
-        QTRY_VERIFY(client.find(u"pickerList"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(client.find(u"pickerList"_s), 15'000); // its first opening builds the glass shaders
         QVERIFY(holdsKeyboard(client, u"pickerClose"_s));
         shot(client, u"picker-close"_s);
         // The list starts on the selected server (the first of the catalogue); Tokyo is the fifth.
@@ -225,7 +225,7 @@ private Q_SLOTS:
         QVERIFY(holdsKeyboard(client, u"locationButton"_s));
         shot(client, u"home-location"_s);
         client.key(Qt::Key_Space);
-        QTRY_VERIFY(client.find(u"pickerList"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(client.find(u"pickerList"_s), 15'000);
         client.key(Qt::Key_Escape);
         QTRY_VERIFY(client.existing(u"desktopServers"_s).isEmpty());
         QVERIFY(holdsKeyboard(client, u"locationButton"_s));

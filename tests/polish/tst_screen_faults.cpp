@@ -188,7 +188,7 @@ private Q_SLOTS:
 
         quickitems::click(client.find(u"menuServers"_s));
         QQuickItem *list = nullptr;
-        QTRY_VERIFY((list = client.find(u"pickerList"_s)));
+        QTRY_VERIFY_WITH_TIMEOUT((list = client.find(u"pickerList"_s)), 15'000);
         QQuickItem *panel = client.find(u"desktopServers"_s);
         QVERIFY(panel);
         QTRY_COMPARE(panel->parentItem()->opacity(), 1.0); // the slide-in has ended

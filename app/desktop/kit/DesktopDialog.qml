@@ -34,10 +34,13 @@ Popup {
     anchors.centerIn: parent
     width: Math.min(Theme.dialogWidth, parent ? parent.width - 2 * 20 : Theme.dialogWidth)
     height: Math.min(implicitHeight, parent ? parent.height - Theme.dialogWindowMargin : implicitHeight)
-    leftPadding: 24
-    topPadding: 20
-    rightPadding: 24
-    bottomPadding: 22
+    // The scroller reaches into the padding by the room a focus ring needs (it clips), and the
+    // content keeps the panel's padding of 24 / 20 / 24 / 22.
+    readonly property real _ringRoom: 5
+    leftPadding: 24 - _ringRoom
+    topPadding: 20 - _ringRoom
+    rightPadding: 24 - _ringRoom
+    bottomPadding: 22 - _ringRoom
 
     Overlay.modal: Rectangle {
         objectName: "dialogBarrier"
@@ -78,8 +81,8 @@ Popup {
         objectName: "dialogScroller"
         clip: true
         contentWidth: width
-        contentHeight: body.height
-        implicitHeight: body.height
+        contentHeight: body.height + 2 * dialog._ringRoom
+        implicitHeight: contentHeight
         boundsBehavior: Flickable.StopAtBounds
         interactive: contentHeight > height
         ScrollBar.vertical: ScrollBar { policy: scroller.interactive ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
@@ -88,7 +91,9 @@ Popup {
         FocusScope {
             id: body
             property Item item: null
-            width: scroller.width
+            x: dialog._ringRoom
+            y: dialog._ringRoom
+            width: scroller.width - 2 * dialog._ringRoom
             height: item ? item.height : 0
             focus: true
         }
