@@ -9,6 +9,15 @@ Rectangle {
     id: shell
     objectName: "desktopShell"
     color: Theme.background
+    // The keyboard starts on the shell itself: the first Tab reaches the menu's brand.
+    focus: true
+    // Esc closes the topmost layer: the picker and dialogs close themselves; a page pushed above
+    // the tab's page goes back.
+    Keys.onEscapePressed: function (event) {
+        event.accepted = stack.depth > 1
+        if (event.accepted)
+            stack.pop()
+    }
 
     property string currentTab: "home"
     property bool pickerOpen: false
@@ -133,39 +142,40 @@ Rectangle {
     ContentSurface {
         anchors.fill: parent
 
-        Column {
-            anchors.fill: parent
-            topPadding: 15
-
-            Item {
-                width: parent.width
-                height: menu.height + 4
-                TopMenu {
-                    id: menu
-                    width: Math.min(1080, parent.width - 48)
-                    x: (parent.width - width) / 2
-                    currentTab: shell.currentTab
-                    selectTab: shell.selectTab
-                    openServers: shell.openServers
-                }
+        Item {
+            id: menuSlot
+            y: 15
+            width: parent.width
+            height: menu.height + 4
+            TopMenu {
+                id: menu
+                width: Math.min(1080, parent.width - 48)
+                x: (parent.width - width) / 2
+                currentTab: shell.currentTab
+                selectTab: shell.selectTab
+                openServers: shell.openServers
             }
+        }
 
-            StackView {
-                id: stack
-                objectName: "shellStack"
-                width: parent.width
-                height: parent.height - y
-                initialItem: homePage
+        // Anchored, not placed by a positioner: the stack sizes its first page while it builds it,
+        // and a Column placed (and shrank) the stack during that build, before the stack counted
+        // the page as its own, so the page kept the taller size until the next resize.
+        StackView {
+            id: stack
+            objectName: "shellStack"
+            anchors.top: menuSlot.bottom
+            anchors.bottom: parent.bottom
+            width: parent.width
+            initialItem: homePage
 
-                readonly property int _in: 220
-                readonly property int _back: 160
-                replaceEnter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: stack._in; easing.type: Easing.OutCubic } }
-                replaceExit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: stack._in; easing.type: Easing.OutCubic } }
-                pushEnter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: stack._in; easing.type: Easing.OutCubic } }
-                pushExit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: stack._in; easing.type: Easing.OutCubic } }
-                popEnter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: stack._back; easing.type: Easing.OutCubic } }
-                popExit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: stack._back; easing.type: Easing.OutCubic } }
-            }
+            readonly property int _in: 220
+            readonly property int _back: 160
+            replaceEnter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: stack._in; easing.type: Easing.OutCubic } }
+            replaceExit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: stack._in; easing.type: Easing.OutCubic } }
+            pushEnter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: stack._in; easing.type: Easing.OutCubic } }
+            pushExit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: stack._in; easing.type: Easing.OutCubic } }
+            popEnter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: stack._back; easing.type: Easing.OutCubic } }
+            popExit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: stack._back; easing.type: Easing.OutCubic } }
         }
     }
 

@@ -75,9 +75,21 @@ Item {
         snack.show(text)
     }
 
+    // The keyboard starts in the form's first field.
+    function focusFirstField() {
+        if (signIn)
+            emailField.focusInput()
+        else
+            nameField.focusInput()
+    }
+
     // The answer of the session container, once per change of status, error or notice.
     property var _seen: ({})
-    Component.onCompleted: _seen = { status: auth.status, error: auth.error, info: auth.info }
+    Component.onCompleted: {
+        _seen = { status: auth.status, error: auth.error, info: auth.info }
+        // Once the screen is in the window.
+        Qt.callLater(focusFirstField)
+    }
     Connections {
         target: screen.auth
         function onStateChanged() {

@@ -25,6 +25,13 @@
     </message>
 </context>
 <context>
+    <name>AuthField</name>
+    <message>
+        <source>Show password</source>
+        <translation>Нууц үгийг харуулах</translation>
+    </message>
+</context>
+<context>
     <name>AuthScreen</name>
     <message>
         <source>Please enter your email</source>

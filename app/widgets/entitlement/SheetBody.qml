@@ -63,6 +63,7 @@ Column {
     Item { width: 1; height: 2 }
     PrimaryButton {
         objectName: "sheetPrimary"
+        focus: true
         implicitHeight: 52
         text: body.primaryText
         // Leads to its page once that page exists; until then it only closes the sheet.
