@@ -39,12 +39,6 @@ Column {
             text: qsTr("Check for updates")
             busy: checker.checking
             action: checker.opening ? null : function () { checker.check() }
-            activeFocusOnTab: true
-            Keys.onReturnPressed: if (active) action()
-            Keys.onEnterPressed: if (active) action()
-            Keys.onSpacePressed: if (active) action()
-
-            FocusFrame {}
         }
         DButton {
             objectName: "installUpdateButton"
@@ -55,12 +49,6 @@ Column {
             text: qsTr("Update")
             busy: checker.opening
             action: checker.checking ? null : function () { block.open() }
-            activeFocusOnTab: true
-            Keys.onReturnPressed: if (active) action()
-            Keys.onEnterPressed: if (active) action()
-            Keys.onSpacePressed: if (active) action()
-
-            FocusFrame {}
         }
     }
 

@@ -52,24 +52,14 @@ Column {
         objectName: "softUpdateNow"
         implicitHeight: 52
         text: qsTr("Update")
-        activeFocusOnTab: true
         border.width: activeFocus ? 2 : 0
         border.color: Theme.white
         action: function () { body.dialog.done(false) }
-        Keys.onReturnPressed: action()
-        Keys.onEnterPressed: action()
-        Keys.onSpacePressed: action()
     }
     QuietButton {
         objectName: "softUpdateLater"
         anchors.horizontalCenter: parent.horizontalCenter
         text: qsTr("Later")
-        activeFocusOnTab: true
         action: function () { body.dialog.done(true) }
-        Keys.onReturnPressed: action()
-        Keys.onEnterPressed: action()
-        Keys.onSpacePressed: action()
-
-        FocusFrame { inset: 4 }
     }
 }

@@ -66,14 +66,8 @@ Column {
             compact: true
             text: qsTr("Close")
             focus: true
-            activeFocusOnTab: true
             action: function () { body.dialog.done(undefined) }
-            Keys.onReturnPressed: action()
-            Keys.onEnterPressed: action()
-            Keys.onSpacePressed: action()
             onVisibleChanged: if (visible) forceActiveFocus()
-
-            FocusFrame {}
         }
     }
 }

@@ -5,7 +5,6 @@ target_sources(tovra_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/update_prompt_states.cpp ${CMAKE_CURRENT_LIST_DIR}/update_prompt_states.h)
 qt_target_qml_sources(tovra_app QML_FILES
     widgets/update/DesktopUpdateButton.qml
-    widgets/update/FocusFrame.qml
     widgets/update/ForceUpdateScreen.qml
     widgets/update/NotesCard.qml
     widgets/update/SoftUpdateSheet.qml
