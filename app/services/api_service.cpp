@@ -135,6 +135,6 @@ QCoro::Task<AppVersionInfo> ApiService::getAppVersion(const QString &platform)
 {
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("platform"), platform);
-    const QJsonObject json = co_await m_client.get(QStringLiteral("/api/v1/app/version"), query);
+    const QJsonObject json = co_await get(QStringLiteral("/api/v1/app/version"), query);
     co_return AppVersionInfo::fromJson(json);
 }

@@ -38,6 +38,8 @@ public:
     QCoro::Task<VpnProfile> getVpnConfig();
     // The newest 50 articles (the only page ever asked for), in the service's order.
     QCoro::Task<QList<NewsModel>> listNews();
+    // The published release record of one platform ("windows", "linux"): the reply object itself.
+    QCoro::Task<AppVersionInfo> getAppVersion(const QString &platform);
 
     // The price of every package per billing cycle, in US dollars.
     QCoro::Task<PriceList> pricing();
@@ -63,8 +65,6 @@ protected:
     // by overriding them.
     virtual QCoro::Task<QJsonObject> get(QString path, QUrlQuery query = {});
     virtual QCoro::Task<QJsonObject> post(QString path, JsonBody body);
-    // The published release record of one platform ("windows", "linux"): the reply object itself.
-    QCoro::Task<AppVersionInfo> getAppVersion(const QString &platform);
 
 private:
     // The list rule applied to the first page (offset 0) of at most `limit` entries.
