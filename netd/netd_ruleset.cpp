@@ -60,14 +60,16 @@ QByteArray netdRuleset(const NetdPolicy &policy)
 
     script += u"table %1 {\n"_s.arg(QLatin1StringView(kNetdTable));
     if (policy.capture) {
-        // Every new TCP connection and DNS query of the machine goes to the core's inbounds on
-        // loopback; the core reads the original destination of each.
+        // Every new IPv4 TCP connection and every DNS query of the machine goes to the core's
+        // inbounds on loopback; the core reads the original destination of each connection. IPv6
+        // TCP is held back by the guard instead (programs fall back to IPv4): V2Ray 4 cannot read
+        // the original destination of a redirected IPv6 connection.
         QSet<quint32> captureMark{policy.capture->mark};
         script += u"    chain capture {\n"
                   "        type nat hook output priority -100; policy accept;\n"_s
                 + exemptions(captureMark, policy.capture->servers, u"return"_s)
                 + u"        meta l4proto { tcp, udp } th dport 53 redirect to :%1\n"
-                  "        meta l4proto tcp redirect to :%2\n"
+                  "        meta nfproto ipv4 meta l4proto tcp redirect to :%2\n"
                   "    }\n"_s.arg(policy.capture->dnsPort).arg(policy.capture->redirectPort);
     }
     // Whatever was not redirected to the core, or is not the core itself, does not leave: other

@@ -18,3 +18,11 @@ void TunnelPlugin::receiveStatusError(const QString &message)
 {
     m_stream.error(message);
 }
+
+void TunnelPlugin::setScope(TunnelScope scope)
+{
+    if (m_scope == scope)
+        return;
+    m_scope = scope;
+    Q_EMIT scopeChanged();
+}

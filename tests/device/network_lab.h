@@ -8,12 +8,14 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QtGlobal>
 
 #include <fcntl.h>
@@ -29,23 +31,32 @@ inline const QString kServerHost6 = QStringLiteral("fd77::9");
 inline const QString kClientHost = QStringLiteral("10.77.0.2");
 inline const QString kClientHost6 = QStringLiteral("fd77::2");
 
-// Runs a program to its end (at most `timeoutMs`); its exit code, or -1 when it did not finish.
+// Runs a program to its end (at most `timeoutMs`); its exit code, or -1 when it did not finish. The
+// event loop runs meanwhile, so servers of the test itself can answer the program.
 inline int run(const QStringList &command, QByteArray *output = nullptr, int timeoutMs = 15000,
                const QByteArray &input = {})
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     QStringList arguments = command;
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
     process.start(arguments.takeFirst(), arguments);
     if (!process.waitForStarted(5000))
         return -1;
     if (!input.isEmpty())
         process.write(input);
     process.closeWriteChannel();
-    const bool finished = process.waitForFinished(timeoutMs);
+    limit.start(timeoutMs);
+    if (process.state() != QProcess::NotRunning)
+        loop.exec();
     if (output)
         *output = process.readAll();
-    if (!finished) {
+    if (process.state() != QProcess::NotRunning) {
         process.kill();
         process.waitForFinished(2000);
         return -1;

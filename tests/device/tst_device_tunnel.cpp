@@ -245,14 +245,12 @@ void TestDeviceTunnel::captureCarriesProgramsWithoutProxySettings()
     QByteArray page;
     QCOMPARE(fetch(lab::kInternetHost, &page), 0);
     QCOMPARE(page, "hello"_ba);
-    QCOMPARE(fetch(lab::kInternetHost6, &page), 0);
-    QCOMPARE(page, "hello"_ba);
-    QCOMPARE(m_webPeers.size(), 2);
-    for (const QHostAddress &peer : std::as_const(m_webPeers)) {
-        // From the VLESS server's side of the internet, never from the client itself.
-        QVERIFY2(peer != QHostAddress(lab::kClientHost) && peer != QHostAddress(lab::kClientHost6),
-                 qPrintable(peer.toString()));
-    }
+    QCOMPARE(m_webPeers.size(), 1);
+    // From the VLESS server's side of the internet, never from the client itself.
+    QVERIFY2(m_webPeers.first() != QHostAddress(lab::kClientHost), qPrintable(m_webPeers.first().toString()));
+    // IPv6 TCP is held back (refused at once, so programs fall back to IPv4), never sent around.
+    QVERIFY(fetch(lab::kInternetHost6) != 0);
+    QCOMPARE(m_webPeers.size(), 1);
 
     QByteArray answer;
     QCOMPARE(resolve(&answer), 0);

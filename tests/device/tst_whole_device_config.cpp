@@ -64,7 +64,7 @@ void TestWholeDeviceConfig::addsCaptureInboundsBesideTheProxy_data()
     QTest::addColumn<bool>("ipv6");
     QTest::addColumn<QStringList>("tags");
     QTest::newRow("IPv4 and IPv6 loopback")
-        << true << QStringList{u"socks-in"_s, u"redirect-in"_s, u"dns-in"_s, u"redirect6-in"_s, u"dns6-in"_s};
+        << true << QStringList{u"socks-in"_s, u"redirect-in"_s, u"dns-in"_s, u"dns6-in"_s};
     QTest::newRow("no IPv6 loopback") << false << QStringList{u"socks-in"_s, u"redirect-in"_s, u"dns-in"_s};
 }
 
