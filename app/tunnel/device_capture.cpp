@@ -74,8 +74,13 @@ QCoro::Task<QJsonObject> DeviceCapture::prepare(QJsonObject config)
     m_servers.clear();
     for (const QString &host : serverHosts(config)) {
         const QList<QHostAddress> addresses = co_await resolve(host);
-        if (QHostAddress(host).isNull())
-            pinServerAddress(config, host, addresses.first());
+        if (QHostAddress(host).isNull()) {
+            // IPv4 first: a machine with a name's IPv6 address need not have IPv6 connectivity.
+            const auto v4 = std::find_if(addresses.begin(), addresses.end(), [](const QHostAddress &address) {
+                return address.protocol() == QAbstractSocket::IPv4Protocol;
+            });
+            pinServerAddress(config, host, v4 != addresses.end() ? *v4 : addresses.first());
+        }
         for (const QHostAddress &address : addresses) {
             if (!m_servers.contains(address))
                 m_servers.append(address);

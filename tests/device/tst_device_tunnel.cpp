@@ -72,6 +72,7 @@ private Q_SLOTS:
     void disconnectRemovesTheTableAndDirectTrafficWorks();
     void killSwitchLetsNothingOutWhenTheTunnelIsGone();
     void withoutTheHelperTheTunnelStaysProxyOnly();
+    void supportToolRunsTheWholeDeviceUntilStopped();
 
 private:
     // Runs `command` in the client namespace as an ordinary program would (its resolv.conf too).
@@ -328,6 +329,30 @@ void TestDeviceTunnel::withoutTheHelperTheTunnelStaysProxyOnly()
     QCOMPARE(scope.size(), 1);
     QVERIFY(!tableExists());
     QCOMPARE(awaitError(tunnel.stopVless()), QString());
+}
+
+void TestDeviceTunnel::supportToolRunsTheWholeDeviceUntilStopped()
+{
+    QProcess tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"TOVRA_NETD_SOCKET"_s, m_socket);
+    tool.setProcessEnvironment(environment);
+    tool.setProcessChannelMode(QProcess::MergedChannels);
+    QByteArray said;
+    connect(&tool, &QProcess::readyRead, this, [&] { said += tool.readAll(); });
+    tool.start(qEnvironmentVariable("TOVRA_TUNNEL_TOOL"),
+               {u"run"_s, m_vless->shareLink(), u"--whole-device"_s, u"--dns"_s, lab::kInternetHost});
+    QTRY_VERIFY2_WITH_TIMEOUT(said.contains("Press Ctrl+C"), said.constData(), 15000);
+    QVERIFY2(said.contains("Carries: the whole device"), said.constData());
+    QByteArray page;
+    QCOMPARE(fetch(lab::kInternetHost, &page), 0);
+    QCOMPARE(page, "hello"_ba);
+    QVERIFY(m_webPeers.last() != QHostAddress(lab::kClientHost));
+
+    tool.terminate();
+    QTRY_COMPARE_WITH_TIMEOUT(tool.state(), QProcess::NotRunning, 15000);
+    QCOMPARE(tool.exitCode(), 0);
+    QVERIFY(!tableExists());
 }
 
 QTEST_GUILESS_MAIN(TestDeviceTunnel)

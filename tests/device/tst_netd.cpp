@@ -81,8 +81,21 @@ private Q_SLOTS:
 
 private:
     bool tableExists();
-    // Starts the helper in the client namespace serving `user`; waits for its socket.
+    // Starts the helper in the client namespace serving `user` and waits for its socket; null when
+    // it did not come up.
     std::unique_ptr<QProcess> startHelper(const QString &user);
+    // Connects `socket` to the helper.
+    bool connectTo(QLocalSocket &socket)
+    {
+        socket.connectToServer(m_socket);
+        return socket.waitForConnected(5000);
+    }
+    // Ends the helper as systemd would; true when it exited cleanly.
+    static bool stopHelper(QProcess &helper)
+    {
+        helper.terminate();
+        return helper.waitForFinished(10000) && helper.exitCode() == 0;
+    }
 
     std::unique_ptr<lab::Network> m_network;
     QTemporaryDir m_dir;
@@ -192,6 +205,8 @@ std::unique_ptr<QProcess> TestNetd::startHelper(const QString &user)
     helper->setProcessChannelMode(QProcess::ForwardedChannels);
     helper->start(u"ip"_s, m_network->client.exec().mid(1)
                                + QStringList{qEnvironmentVariable("TOVRA_NETD"), u"--user"_s, user, u"--socket"_s, m_socket});
+    if (!QTest::qWaitFor([this] { return QFile::exists(m_socket); }, 10000))
+        return nullptr;
     return helper;
 }
 
@@ -249,30 +264,27 @@ void TestNetd::refusesAnotherUser()
 {
     REQUIRE_NAMESPACES();
     const auto helper = startHelper(u"65534"_s); // serves nobody; the test runs as root
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_socket), 10000);
+    QVERIFY(helper);
     QCOMPARE(QFileInfo(m_socket).ownerId(), 65534u);
     QCOMPARE(QFileInfo(m_socket).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
              QFile::Permissions());
 
     QLocalSocket socket;
-    socket.connectToServer(m_socket);
-    QVERIFY(socket.waitForConnected(5000));
+    QVERIFY(connectTo(socket));
     const QJsonObject answer = ask(socket, kCapture);
     QCOMPARE(answer.value(u"ok"_s).toBool(true), false);
     QCOMPARE(answer.value(u"error"_s).toString(), u"not permitted"_s);
     QVERIFY(!tableExists());
-    helper->terminate();
-    QVERIFY(helper->waitForFinished(10000));
+    QVERIFY(stopHelper(*helper));
 }
 
 void TestNetd::answersMalformedRequestsWithoutChangingRules()
 {
     REQUIRE_NAMESPACES();
     const auto helper = startHelper(u"0"_s);
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_socket), 10000);
+    QVERIFY(helper);
     QLocalSocket socket;
-    socket.connectToServer(m_socket);
-    QVERIFY(socket.waitForConnected(5000));
+    QVERIFY(connectTo(socket));
     QCOMPARE(ask(socket, kKillSwitch).value(u"ok"_s).toBool(), true);
     QByteArray before;
     m_network->client.run({u"nft"_s, u"list"_s, u"table"_s, u"inet"_s, u"tovra"_s}, &before);
@@ -295,35 +307,30 @@ void TestNetd::answersMalformedRequestsWithoutChangingRules()
     socket.write(QByteArray(NetdProtocol::kMaxLine * 2, 'x'));
     QTRY_VERIFY_WITH_TIMEOUT(socket.state() == QLocalSocket::UnconnectedState, 10000);
     QLocalSocket again;
-    again.connectToServer(m_socket);
-    QVERIFY(again.waitForConnected(5000));
+    QVERIFY(connectTo(again));
     QCOMPARE(ask(again, R"({"command":"kill-switch-off"})").value(u"ok"_s).toBool(), true);
     QVERIFY(!tableExists());
-    helper->terminate();
-    QVERIFY(helper->waitForFinished(10000));
+    QVERIFY(stopHelper(*helper));
 }
 
 void TestNetd::closedConnectionEndsItsCaptureButNotTheKillSwitch()
 {
     REQUIRE_NAMESPACES();
     const auto helper = startHelper(u"0"_s);
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_socket), 10000);
+    QVERIFY(helper);
     {
         QLocalSocket client;
-        client.connectToServer(m_socket);
-        QVERIFY(client.waitForConnected(5000));
+        QVERIFY(connectTo(client));
         QCOMPARE(ask(client, kKillSwitch).value(u"ok"_s).toBool(), true);
         const QJsonObject answer = ask(client, kCapture);
         QCOMPARE(answer.value(u"capture"_s).toBool(), true);
     } // the client goes away: its core went with it
     QLocalSocket observer;
-    observer.connectToServer(m_socket);
-    QVERIFY(observer.waitForConnected(5000));
+    QVERIFY(connectTo(observer));
     QTRY_COMPARE_WITH_TIMEOUT(ask(observer, R"({"command":"status"})").value(u"capture"_s).toBool(true), false, 10000);
     QCOMPARE(ask(observer, R"({"command":"status"})").value(u"killSwitch"_s).toBool(), true);
     QVERIFY(tableExists()); // the kill switch still holds
-    helper->terminate();
-    QVERIFY(helper->waitForFinished(10000));
+    QVERIFY(stopHelper(*helper));
     QVERIFY(!tableExists());
 }
 
@@ -331,11 +338,10 @@ void TestNetd::restartAfterSigkillLeavesNoRules()
 {
     REQUIRE_NAMESPACES();
     auto helper = startHelper(u"0"_s);
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_socket), 10000);
+    QVERIFY(helper);
     {
         QLocalSocket socket;
-        socket.connectToServer(m_socket);
-        QVERIFY(socket.waitForConnected(5000));
+        QVERIFY(connectTo(socket));
         QCOMPARE(ask(socket, kKillSwitch).value(u"ok"_s).toBool(), true);
         QCOMPARE(ask(socket, kCapture).value(u"ok"_s).toBool(), true);
         ::kill(pid_t(helper->processId()), SIGKILL);
@@ -344,24 +350,21 @@ void TestNetd::restartAfterSigkillLeavesNoRules()
     QVERIFY(tableExists()); // what a crash leaves
 
     helper = startHelper(u"0"_s);
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_socket), 10000);
+    QVERIFY(helper);
     QVERIFY(!tableExists());
-    helper->terminate();
-    QVERIFY(helper->waitForFinished(10000));
+    QVERIFY(stopHelper(*helper));
 }
 
 void TestNetd::exitOnTermRemovesTheTable()
 {
     REQUIRE_NAMESPACES();
     const auto helper = startHelper(u"0"_s);
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_socket), 10000);
+    QVERIFY(helper);
     QLocalSocket socket;
-    socket.connectToServer(m_socket);
-    QVERIFY(socket.waitForConnected(5000));
+    QVERIFY(connectTo(socket));
     QCOMPARE(ask(socket, kCapture).value(u"ok"_s).toBool(), true);
     QVERIFY(tableExists());
-    helper->terminate();
-    QVERIFY(helper->waitForFinished(10000));
+    QVERIFY(stopHelper(*helper));
     QCOMPARE(helper->exitCode(), 0);
     QVERIFY(!tableExists());
     QVERIFY(!QFile::exists(m_socket));
