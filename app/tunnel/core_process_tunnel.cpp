@@ -102,6 +102,14 @@ CoreProcessTunnel::CoreProcessTunnel(CoreProcessTunnelLimits limits, QString key
 
 CoreProcessTunnel::~CoreProcessTunnel()
 {
+    // A probe in flight must never resume into this tunnel once it is gone (its caller may be gone
+    // too): its reply goes without finishing, and the coroutine that waits on it stays suspended.
+    for (const QPointer<QNetworkReply> &probe : std::as_const(m_probes)) {
+        if (QNetworkReply *reply = probe.data()) {
+            reply->disconnect();
+            delete reply->manager();
+        }
+    }
     if (m_process) {
         m_process->disconnect(this);
         m_process->kill();

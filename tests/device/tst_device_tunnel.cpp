@@ -294,11 +294,17 @@ void TestDeviceTunnel::killSwitchLetsNothingOutWhenTheTunnelIsGone()
     QCOMPARE(awaitError(tunnel.initializeVless(options)), QString());
     QCOMPARE(awaitError(tunnel.startVless(wholeDevice(m_vless->shareLink()))), QString());
 
-    // The server goes away and the core dies: the user still wants the tunnel.
+    // The server goes away: what the core takes in goes nowhere.
     {
         const lab::Entered inInternet(m_network->internet);
         m_vless->stopServer();
     }
+    resetLeakCounter();
+    QVERIFY(fetch(lab::kInternetHost) != 0);
+    QVERIFY(resolve() != 0);
+    QCOMPARE(leakedPackets(), 0);
+
+    // The core dies too: the user still wants the tunnel.
     ::kill(pid_t(tunnel.corePid()), SIGKILL);
     QTRY_VERIFY_WITH_TIMEOUT(!statuses.isEmpty()
                                  && statuses.last().at(0).value<TunnelStatus>().state == TunnelState::Disconnected,
