@@ -64,7 +64,15 @@ void TovraVpnApp::registerContainers()
         auth->loadSession();
         return auth;
     });
-    m_registry.registerFactory<VpnCubit>([this] { return new VpnCubit(*m_apiService, *m_tunnel); });
+    m_registry.registerFactory<VpnCubit>([this] {
+        // Applied to the tunnel first: off also lifts a kill switch that a crashed client left held.
+        m_tunnel->setKillSwitch(m_preferences.getBool(QStringLiteral("vpn_kill_switch")).value_or(false));
+        auto *vpn = new VpnCubit(*m_apiService, *m_tunnel);
+        QObject::connect(vpn, &VpnCubit::killSwitchChanged, vpn, [this, vpn] {
+            m_preferences.write(QStringLiteral("vpn_kill_switch"), vpn->killSwitch());
+        });
+        return vpn;
+    });
     m_registry.registerFactory<ServersCubit>([this] { return new ServersCubit(*m_apiService); });
     m_registry.registerFactory<PlansCubit>([this] {
         auto *plans = new PlansCubit(*m_apiService);

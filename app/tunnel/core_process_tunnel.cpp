@@ -89,18 +89,12 @@ QStringList userIdsOf(const QJsonObject &config)
     return ids;
 }
 
-quint16 freeLoopbackPort()
-{
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0))
-        fail(u"No free loopback port for the tunnel: %1"_s.arg(probe.errorString()));
-    return probe.serverPort();
-}
-
 } // namespace
 
-CoreProcessTunnel::CoreProcessTunnel(CoreProcessTunnelLimits limits, QString keyDirectory, QObject *parent)
-    : TunnelPlugin(parent), m_limits(limits), m_secrets(std::move(keyDirectory))
+CoreProcessTunnel::CoreProcessTunnel(CoreProcessTunnelLimits limits, QString keyDirectory, QObject *parent,
+                                     QString netdSocket)
+    : TunnelPlugin(parent), m_limits(limits), m_secrets(std::move(keyDirectory)),
+      m_capture(DeviceCapture::Settings{}, std::move(netdSocket))
 {
     m_tick.setInterval(m_limits.statusTick);
     connect(&m_tick, &QTimer::timeout, this, &CoreProcessTunnel::onTick);
@@ -108,6 +102,14 @@ CoreProcessTunnel::CoreProcessTunnel(CoreProcessTunnelLimits limits, QString key
 
 CoreProcessTunnel::~CoreProcessTunnel()
 {
+    // A probe in flight must never resume into this tunnel once it is gone (its caller may be gone
+    // too): its reply goes without finishing, and the coroutine that waits on it stays suspended.
+    for (const QPointer<QNetworkReply> &probe : std::as_const(m_probes)) {
+        if (QNetworkReply *reply = probe.data()) {
+            reply->disconnect();
+            delete reply->manager();
+        }
+    }
     if (m_process) {
         m_process->disconnect(this);
         m_process->kill();
@@ -141,6 +143,7 @@ QCoro::Task<void> CoreProcessTunnel::startVless(TunnelStartOptions options)
         fail(missing);
     const quint16 corePort = freeLoopbackPort();
     config.insert(u"inbounds"_s, QJsonArray{loopbackInbound(config, corePort)});
+    config = co_await prepareCapture(config, !options.proxyOnly);
     m_userIds = userIdsOf(config);
     m_coreOutput.clear();
     m_partialLine.clear();
@@ -162,6 +165,7 @@ QCoro::Task<void> CoreProcessTunnel::startVless(TunnelStartOptions options)
     if (!co_await processStarted(process, m_limits.startTimeout)) {
         const QString why = process->errorString();
         tearDown();
+        co_await releaseCapture(true);
         publish(TunnelState::Disconnected);
         fail(u"Cannot run the tunnel core %1: %2"_s.arg(m_core->program, why));
     }
@@ -183,11 +187,14 @@ QCoro::Task<void> CoreProcessTunnel::startVless(TunnelStartOptions options)
             process->kill();
             process->waitForFinished(2000);
             tearDown();
+            co_await releaseCapture(true);
             publish(TunnelState::Disconnected);
         }
         fail(u"The tunnel core did not start: %1"_s.arg(output.isEmpty() ? u"no SOCKS inbound within the time limit"_s
                                                                          : output));
     }
+    if (m_capturePrepared)
+        co_await engageCapture();
     m_phase = Phase::Running;
     m_connectedFor.start();
     m_sinceTick.start();
@@ -259,8 +266,10 @@ QCoro::Task<int> CoreProcessTunnel::getConnectedServerDelay(QString url)
 
 QCoro::Task<void> CoreProcessTunnel::stopVless()
 {
-    if (m_phase == Phase::Idle || !m_process)
+    if (m_phase == Phase::Idle || !m_process) {
+        co_await releaseCapture(true); // a kill switch held since the core died
         co_return;
+    }
     const QPointer<QProcess> process = m_process;
     m_phase = Phase::Stopping;
     m_tick.stop();
@@ -275,7 +284,58 @@ QCoro::Task<void> CoreProcessTunnel::stopVless()
         }
     }
     tearDown();
+    co_await releaseCapture(true);
     publish(TunnelState::Disconnected);
+}
+
+QCoro::Task<QJsonObject> CoreProcessTunnel::prepareCapture(QJsonObject config, bool wanted)
+{
+    m_capturePrepared = false;
+    if (!wanted) {
+        setScope(TunnelScope::ProxyOnly);
+        co_return config;
+    }
+    if (!m_capture.available()) {
+        qDebug() << "CoreProcessTunnel: the network helper is not installed; only the proxy is offered";
+        setScope(TunnelScope::ProxyOnlyNoHelper);
+        co_return config;
+    }
+    QJsonObject whole = co_await m_capture.prepare(config);
+    m_capturePrepared = true;
+    if (killSwitch()) {
+        // Held before the core starts: from here on nothing leaves but the tunnel. A kill switch
+        // that cannot be held fails the start rather than promise what it does not keep.
+        co_await m_capture.holdKillSwitch();
+        m_killSwitchHeld = true;
+    }
+    co_return whole;
+}
+
+QCoro::Task<void> CoreProcessTunnel::engageCapture()
+{
+    try {
+        co_await m_capture.engage();
+        m_captureEngaged = true;
+        setScope(TunnelScope::WholeDevice);
+    } catch (const std::exception &error) {
+        qDebug() << "CoreProcessTunnel: capture refused; only the proxy is offered:" << error.what();
+        setScope(TunnelScope::ProxyOnlyHelperFailed);
+    }
+}
+
+QCoro::Task<void> CoreProcessTunnel::releaseCapture(bool liftKillSwitch)
+{
+    m_capturePrepared = false;
+    try {
+        if (std::exchange(m_captureEngaged, false))
+            co_await m_capture.release();
+        if (liftKillSwitch && std::exchange(m_killSwitchHeld, false))
+            co_await m_capture.liftKillSwitch();
+    } catch (const std::exception &error) {
+        qDebug() << "CoreProcessTunnel: the network helper did not take the release:" << error.what();
+    }
+    if (liftKillSwitch)
+        setScope(TunnelScope::ProxyOnly); // the next run reports its own scope afresh
 }
 
 void CoreProcessTunnel::cancelDelayProbes()
@@ -306,6 +366,21 @@ QCoro::Task<void> CoreProcessTunnel::forgetSecrets()
     co_return;
 }
 
+void CoreProcessTunnel::setKillSwitch(bool on)
+{
+    TunnelPlugin::setKillSwitch(on);
+    if (on || !m_capture.available())
+        return;
+    m_killSwitchHeld = false;
+    [](QPointer<CoreProcessTunnel> self) -> QCoro::Task<> {
+        try {
+            co_await self->m_capture.liftKillSwitch();
+        } catch (const std::exception &error) {
+            qDebug() << "CoreProcessTunnel: the network helper did not lift the kill switch:" << error.what();
+        }
+    }(this);
+}
+
 quint16 CoreProcessTunnel::socksPort() const
 {
     return m_phase == Phase::Running && m_relay ? m_relay->port() : 0;
@@ -328,6 +403,8 @@ void CoreProcessTunnel::onCoreFinished(QProcess *process)
     qDebug().noquote() << u"CoreProcessTunnel: the tunnel core exited on its own (code %1): %2"_s.arg(
         process->exitCode()).arg(scrubbedCoreOutput());
     tearDown();
+    // The user still wants the tunnel: a kill switch stays until they stop.
+    releaseCapture(false);
     publish(TunnelState::Disconnected);
 }
 

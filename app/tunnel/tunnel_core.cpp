@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTcpServer>
 
 #include <QCoroProcess>
 #include <QCoroSignal>
@@ -113,4 +114,23 @@ QCoro::Task<bool> processStarted(QProcess *process, std::chrono::milliseconds ti
         co_await qCoro(guard.data(), &QProcess::stateChanged, left);
     }
     co_return guard && guard->state() == QProcess::Running;
+}
+
+quint16 freeLoopbackPort(bool alsoIPv6)
+{
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        QTcpServer first;
+        if (!first.listen(QHostAddress::LocalHost, 0))
+            throw TunnelError(u"No free loopback port for the tunnel: %1"_s.arg(first.errorString()).toStdString());
+        QTcpServer second;
+        if (!alsoIPv6 || second.listen(QHostAddress::LocalHostIPv6, first.serverPort()))
+            return first.serverPort();
+    }
+    throw TunnelError("No loopback port is free on both 127.0.0.1 and ::1");
+}
+
+bool hasIPv6Loopback()
+{
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHostIPv6, 0);
 }

@@ -37,6 +37,12 @@ struct TunnelCore
 // version command. Throws TunnelError when none is usable.
 QCoro::Task<TunnelCore> locateTunnelCore(std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
+// A TCP port free on 127.0.0.1 (and on ::1 when `alsoIPv6`) at this moment. Throws TunnelError.
+quint16 freeLoopbackPort(bool alsoIPv6 = false);
+
+// Whether this machine has an IPv6 loopback to listen on.
+bool hasIPv6Loopback();
+
 // Waits until `process` runs; false when it did not start within `timeout`. Unlike QCoro's
 // waitForStarted, which listens for `started` alone, a program that cannot be run (missing, not
 // executable) ends the wait at once.

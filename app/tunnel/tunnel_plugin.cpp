@@ -24,3 +24,11 @@ QCoro::Task<void> TunnelPlugin::forgetSecrets()
     throw TunnelError("This tunnel cannot forget its secrets");
     co_return;
 }
+
+void TunnelPlugin::setScope(TunnelScope scope)
+{
+    if (m_scope == scope)
+        return;
+    m_scope = scope;
+    Q_EMIT scopeChanged();
+}

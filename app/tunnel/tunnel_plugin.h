@@ -28,6 +28,15 @@ struct TunnelInitOptions
     QString groupIdentifier; // "group." + providerBundleIdentifier
 };
 
+// What a running tunnel carries. The whole device needs the network helper (tovra-netd) on
+// Linux; without it the tunnel still runs, for the programs that use its proxy.
+enum class TunnelScope {
+    ProxyOnly,             // asked for: programs that use the loopback proxy
+    WholeDevice,           // every program's TCP and DNS
+    ProxyOnlyNoHelper,     // the whole device was asked for, but the helper is not installed
+    ProxyOnlyHelperFailed, // the whole device was asked for, but the helper refused
+};
+
 // Arguments of startVless.
 struct TunnelStartOptions
 {
@@ -74,10 +83,21 @@ public:
     // Throws TunnelError when this tunnel cannot.
     virtual QCoro::Task<void> forgetSecrets();
 
+    // The kill switch (off by default): while the user wants to be connected, from startVless
+    // until stopVless (a core that dies on its own does not lift it), nothing leaves the machine
+    // except through the tunnel. Turning it on takes effect at the next start; turning it off
+    // lifts it at once.
+    virtual void setKillSwitch(bool on) { m_killSwitch = on; }
+    bool killSwitch() const { return m_killSwitch; }
+    // What the tunnel carries; meaningful while one runs.
+    TunnelScope scope() const { return m_scope; }
+
 Q_SIGNALS:
     void statusChanged(const TunnelStatus &status);
+    void scopeChanged();
 
 protected:
+    void setScope(TunnelScope scope);
     // Starts a fresh subscription: the next valid payload is delivered even if it equals the last.
     void openStatusSubscription();
     // One raw event of the native side (map or list form). Malformed payloads are logged and dropped;
@@ -89,4 +109,6 @@ protected:
 private:
     TunnelStatusStream m_stream;
     bool m_subscribed = false;
+    bool m_killSwitch = false;
+    TunnelScope m_scope = TunnelScope::ProxyOnly;
 };

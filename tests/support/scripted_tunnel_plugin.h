@@ -93,6 +93,8 @@ public:
                                {u"downloadSpeed"_s, downloadSpeed}});
     }
     void pushStreamError(const QString &message) { receiveStatusError(message); }
+    // What the tunnel says it carries, as a real tunnel reports it while starting.
+    void pushScope(TunnelScope scope) { setScope(scope); }
 
     QCoro::Task<void> initializeVless(TunnelInitOptions options) override
     {

@@ -45,6 +45,8 @@ struct Recorder
 
 } // namespace
 
+Q_DECLARE_METATYPE(TunnelScope)
+
 class TestVpnCubit : public QObject
 {
     Q_OBJECT
@@ -421,6 +423,61 @@ private Q_SLOTS:
         const VpnServer connected = vpn().selectedServer();
         vpn().syncWithServerList({});
         QVERIFY(vpn().selectedServer() == connected); // untouched while connected
+    }
+
+    void scopeNoteSaysWhenTheWholeDeviceIsNotCarried_data()
+    {
+        QTest::addColumn<TunnelScope>("scope");
+        QTest::addColumn<bool>("noted");
+        QTest::newRow("whole device") << TunnelScope::WholeDevice << false;
+        QTest::newRow("proxy only, as asked") << TunnelScope::ProxyOnly << false;
+        QTest::newRow("no helper") << TunnelScope::ProxyOnlyNoHelper << true;
+        QTest::newRow("helper refused") << TunnelScope::ProxyOnlyHelperFailed << true;
+    }
+
+    void scopeNoteSaysWhenTheWholeDeviceIsNotCarried()
+    {
+        QFETCH(TunnelScope, scope);
+        QFETCH(bool, noted);
+        QSignalSpy notes(&vpn(), &VpnCubit::scopeNoteChanged);
+        plugin().pushScope(TunnelScope::WholeDevice);
+        plugin().pushScope(scope);
+        QCOMPARE(vpn().scopeNote().isEmpty(), !noted);
+        QCOMPARE(notes.count(), scope == TunnelScope::WholeDevice ? 1 : 2);
+    }
+
+    void killSwitchPreferenceReachesTheTunnel()
+    {
+        QSignalSpy changes(&vpn(), &VpnCubit::killSwitchChanged);
+        QCOMPARE(vpn().killSwitch(), false); // off by default
+        vpn().setKillSwitch(true);
+        QCOMPARE(plugin().killSwitch(), true);
+        vpn().setKillSwitch(true);
+        QCOMPARE(changes.count(), 1);
+        vpn().setKillSwitch(false);
+        QCOMPARE(plugin().killSwitch(), false);
+        QCOMPARE(changes.count(), 2);
+    }
+
+    void connectAfterADropReleasesWhatTheDroppedTunnelHeld()
+    {
+        QVERIFY(connectSeoul());
+        plugin().pushStatus(TunnelState::Connected, 3);
+        plugin().pushStatus(TunnelState::Disconnected); // the core died; a kill switch still holds
+        QTRY_COMPARE(vpn().status(), VpnStatus::disconnected);
+        const qsizetype before = plugin().calls().size();
+        vpn().toggleConnection();
+        QTRY_COMPARE(vpn().status(), VpnStatus::connected);
+        const QStringList after = plugin().operations().mid(before);
+        QVERIFY2(after.indexOf(u"stopVless"_s) >= 0 && after.indexOf(u"stopVless"_s) < after.indexOf(u"startVless"_s),
+                 qPrintable(after.join(u", "_s)));
+        // A connect after the user's own disconnect has nothing to release.
+        vpn().disconnect();
+        QTRY_COMPARE(vpn().status(), VpnStatus::disconnected);
+        const qsizetype stops = plugin().count(u"stopVless"_s);
+        vpn().toggleConnection();
+        QTRY_COMPARE(vpn().status(), VpnStatus::connected);
+        QCOMPARE(plugin().count(u"stopVless"_s), stops);
     }
 
     void closeStopsTheTunnelAndSilencesEverything()

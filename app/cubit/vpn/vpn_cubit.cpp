@@ -70,6 +70,31 @@ VpnCubit::VpnCubit(ApiService &api, TunnelPlugin &plugin, VpnVerifyLimits limits
       m_queue(std::make_shared<SerialQueue>())
 {
     QObject::connect(&m_plugin, &TunnelPlugin::statusChanged, this, &VpnCubit::_onNativeStatus);
+    QObject::connect(&m_plugin, &TunnelPlugin::scopeChanged, this, &VpnCubit::scopeNoteChanged);
+}
+
+void VpnCubit::setKillSwitch(bool on)
+{
+    if (on == m_plugin.killSwitch())
+        return;
+    m_plugin.setKillSwitch(on);
+    Q_EMIT killSwitchChanged();
+}
+
+QString VpnCubit::scopeNote() const
+{
+    switch (m_plugin.scope()) {
+    case TunnelScope::ProxyOnlyNoHelper:
+        return tr("Only apps set to use the proxy go through the VPN: the network helper (tovra-netd) is not "
+                  "installed.");
+    case TunnelScope::ProxyOnlyHelperFailed:
+        return tr("Only apps set to use the proxy go through the VPN: the network helper refused to route the "
+                  "whole device.");
+    case TunnelScope::ProxyOnly:
+    case TunnelScope::WholeDevice:
+        break;
+    }
+    return {};
 }
 
 QString VpnCubit::genericFailure()
@@ -142,6 +167,14 @@ QCoro::Task<> VpnCubit::_connect()
     std::optional<ApiException> refused;
     bool failed = false;
     try {
+        if (std::exchange(m_droppedOnItsOwn, false)) {
+            // A tunnel that dropped on its own still holds the kill switch; the profile request of
+            // this fresh attempt must reach the service.
+            std::function<QCoro::Task<>()> release = [this] { return m_plugin.stopVless(); };
+            co_await _native<void>(std::move(release));
+            if (!_current(g))
+                co_return;
+        }
         const VpnProfile profile = co_await m_api.getVpnConfig();
         if (!_current(g))
             co_return;
@@ -290,6 +323,7 @@ QCoro::Task<> VpnCubit::disconnect()
 {
     // The user sees the stop begin at once: it does not wait behind a probe of the attempt it ends.
     const int g = _supersede();
+    m_droppedOnItsOwn = false;
     bool failed = false;
     try {
         std::function<QCoro::Task<>()> stop = [this] { return m_plugin.stopVless(); };
@@ -352,6 +386,7 @@ void VpnCubit::_onNativeStatus(const TunnelStatus &event)
             return;
         const bool wasAttempt = m_attemptActive;
         _supersede();
+        m_droppedOnItsOwn = true;
         emit(state().copyWith({.status = VpnStatus::disconnected, .connectedSeconds = 0,
                                .uploadSpeedBps = 0, .downloadSpeedBps = 0, .pingMs = 0,
                                .error = wasAttempt ? std::optional(genericFailure()) : std::nullopt}));
