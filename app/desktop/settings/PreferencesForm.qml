@@ -36,6 +36,15 @@ Column {
             action: form.settings.showLanguagePicker
         }
         SettingsRow {
+            // While the user wants to be connected nothing leaves the computer outside the tunnel.
+            objectName: "rowKillSwitch"
+            width: parent.width
+            icon: "shield"
+            title: qsTr("Kill switch")
+            trailing: App.vpn.killSwitch ? qsTr("On") : qsTr("Off")
+            action: function () { App.vpn.killSwitch = !App.vpn.killSwitch }
+        }
+        SettingsRow {
             objectName: "rowPrivacy"
             width: parent.width
             icon: "policy"

@@ -176,5 +176,17 @@
         <source>App</source>
         <translation>Апп</translation>
     </message>
+    <message>
+        <source>Kill switch</source>
+        <translation>Хамгаалалтын унтраалга</translation>
+    </message>
+    <message>
+        <source>On</source>
+        <translation>Асаалттай</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Унтраалттай</translation>
+    </message>
 </context>
 </TS>
