@@ -44,7 +44,6 @@ Window {
     // Checks for a new version once the first frame is up; a required one covers everything.
     UpdateGate {
         anchors.fill: parent
-        focus: true
 
         StackView {
             id: pages

@@ -12,7 +12,8 @@
 #include <QCoroTimer>
 #include <QPointer>
 #include <QHash>
-#include <QTimer>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QList>
 #include <QVariant>
 #include <QVariantMap>
@@ -133,10 +134,7 @@ public:
     void cancelDelayProbes() override
     {
         m_calls.append(Call{u"cancelDelayProbes"_s, {}});
-        for (QTimer *wait : std::as_const(m_probeWaits)) {
-            wait->setProperty(kCancelled, true);
-            wait->start(0);
-        }
+        ++m_probeCancels;
     }
 
     // Default protection is a reversible marker, so a test can see that protected bytes differ from
@@ -170,7 +168,6 @@ public:
 
 private:
     static constexpr const char *kMarker = "scripted:";
-    static constexpr const char *kCancelled = "cancelled";
 
     static QVariantMap single(const QString &key, const QVariant &value)
     {
@@ -187,16 +184,21 @@ private:
         QList<Answer> &queue = m_script[operation];
         const Answer next = queue.isEmpty() ? Answer{} : queue.takeFirst();
         if (next.latency.count() > 0) {
-            QTimer wait;
-            wait.setSingleShot(true);
-            wait.start(next.latency);
+            // Short sleeps rather than one timer on this frame: a cancellation ends the wait
+            // early, and nothing here is destroyed while it is still emitting.
+            const QPointer<ScriptedTunnelPlugin> self(this);
             const bool probe = operation == u"getConnectedServerDelay";
-            if (probe)
-                m_probeWaits.append(&wait);
-            co_await wait;
-            m_probeWaits.removeOne(&wait);
-            if (probe && wait.property(kCancelled).toBool())
-                co_return QVariant(-1);
+            const quint64 cancels = m_probeCancels;
+            QElapsedTimer waited;
+            waited.start();
+            while (waited.elapsed() < next.latency.count()) {
+                const auto left = next.latency - std::chrono::milliseconds(waited.elapsed());
+                co_await QCoro::sleepFor(std::min<std::chrono::milliseconds>(left, std::chrono::milliseconds(10)));
+                if (!self)
+                    co_return QVariant();
+                if (probe && m_probeCancels != cancels)
+                    co_return QVariant(-1);
+            }
         }
         if (next.gate && !next.gate->isOpen())
             co_await qCoro(next.gate.data(), &QObject::objectNameChanged);
@@ -207,5 +209,5 @@ private:
 
     QHash<QString, QList<Answer>> m_script;
     QList<Call> m_calls;
-    QList<QTimer *> m_probeWaits; // delay answers waiting out their latency
+    quint64 m_probeCancels = 0; // cancelDelayProbes calls so far
 };

@@ -288,7 +288,8 @@ private Q_SLOTS:
 
     void statusEvents()
     {
-        plugin().scriptValue(u"getConnectedServerDelay"_s, 21, 300ms);
+        // Well inside the probe limit, long enough to push events during verification.
+        plugin().scriptValue(u"getConnectedServerDelay"_s, 21, 150ms);
         vpn().selectServer(server(kSeoul));
         plugin().pushStatus(TunnelState::Connected, 3, 1, 1); // before any start: ignored
         QCOMPARE(vpn().state().uploadSpeedBps, 0);
@@ -329,7 +330,8 @@ private Q_SLOTS:
 
     void dropDuringVerificationFailsTheAttempt()
     {
-        plugin().scriptValue(u"getConnectedServerDelay"_s, 21, 300ms);
+        // Well inside the probe limit, long enough to push events during verification.
+        plugin().scriptValue(u"getConnectedServerDelay"_s, 21, 150ms);
         vpn().selectServer(server(kSeoul));
         vpn().toggleConnection();
         QTRY_COMPARE(plugin().count(u"getConnectedServerDelay"_s), 1);
