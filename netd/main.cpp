@@ -20,6 +20,7 @@
 #include <QTextStream>
 
 #include <csignal>
+#include <cstdio>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/signalfd.h>
@@ -70,15 +71,20 @@ void listenOn(QLocalServer &server, const QString &path, const ServedUser &user)
         return;
     }
     QLocalServer::removeServer(path);
-    // Created inaccessible, then handed to the one user it serves.
+    // Created inaccessible under a side name, handed to the one user it serves, then moved into place,
+    // so a client never finds the socket before it may use it.
+    const QString staging = path + u".new"_s;
+    QLocalServer::removeServer(staging);
     const mode_t previous = ::umask(0077);
-    const bool listening = server.listen(path);
+    const bool listening = server.listen(staging);
     ::umask(previous);
     if (!listening)
-        fail(u"cannot listen on %1: %2"_s.arg(path, server.errorString()));
-    const QByteArray native = QFile::encodeName(path);
+        fail(u"cannot listen on %1: %2"_s.arg(staging, server.errorString()));
+    const QByteArray native = QFile::encodeName(staging);
     if (::chown(native.constData(), user.uid, user.gid) != 0 || ::chmod(native.constData(), 0600) != 0)
         fail(u"cannot hand %1 to uid %2"_s.arg(path).arg(user.uid));
+    if (::rename(native.constData(), QFile::encodeName(path).constData()) != 0)
+        fail(u"cannot move the socket to %1"_s.arg(path));
 }
 
 // SIGTERM, SIGINT and SIGHUP end the event loop, so the table goes with the helper.
