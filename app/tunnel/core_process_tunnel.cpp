@@ -133,8 +133,6 @@ QCoro::Task<bool> CoreProcessTunnel::requestPermission()
 
 QCoro::Task<void> CoreProcessTunnel::startVless(TunnelStartOptions options)
 {
-    if (m_phase != Phase::Idle)
-        co_await stopVless();
     if (!m_core)
         m_core = co_await locateTunnelCore(m_limits.startTimeout);
 
@@ -143,7 +141,17 @@ QCoro::Task<void> CoreProcessTunnel::startVless(TunnelStartOptions options)
         fail(missing);
     const quint16 corePort = freeLoopbackPort();
     config.insert(u"inbounds"_s, QJsonArray{loopbackInbound(config, corePort)});
+    // Prepared while an earlier run still carries the device: the new server's name resolves
+    // through it, and a held kill switch moves to the new server before the old run ends.
     config = co_await prepareCapture(config, !options.proxyOnly);
+    if (m_phase != Phase::Idle) {
+        // Switching servers: the capture and the kill switch stay in place across the swap, so
+        // traffic in between meets a closed port instead of leaving directly.
+        publish(TunnelState::Disconnecting);
+        co_await endRun();
+        if (!m_capturePrepared && (m_captureEngaged || m_killSwitchHeld))
+            co_await releaseCapture(true); // the new run does not take the whole device
+    }
     m_userIds = userIdsOf(config);
     m_coreOutput.clear();
     m_partialLine.clear();
@@ -270,11 +278,18 @@ QCoro::Task<void> CoreProcessTunnel::stopVless()
         co_await releaseCapture(true); // a kill switch held since the core died
         co_return;
     }
+    publish(TunnelState::Disconnecting);
+    co_await endRun();
+    co_await releaseCapture(true);
+    publish(TunnelState::Disconnected);
+}
+
+QCoro::Task<void> CoreProcessTunnel::endRun()
+{
     const QPointer<QProcess> process = m_process;
     m_phase = Phase::Stopping;
     m_tick.stop();
-    publish(TunnelState::Disconnecting);
-    if (process->state() != QProcess::NotRunning) {
+    if (process && process->state() != QProcess::NotRunning) {
         process->terminate();
         const bool ended = co_await qCoro(process.data()).waitForFinished(m_limits.stopGracePeriod);
         if (!ended && process && process->state() != QProcess::NotRunning) {
@@ -284,8 +299,6 @@ QCoro::Task<void> CoreProcessTunnel::stopVless()
         }
     }
     tearDown();
-    co_await releaseCapture(true);
-    publish(TunnelState::Disconnected);
 }
 
 QCoro::Task<QJsonObject> CoreProcessTunnel::prepareCapture(QJsonObject config, bool wanted)

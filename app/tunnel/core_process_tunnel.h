@@ -69,6 +69,8 @@ private:
     QCoro::Task<bool> waitForInbound(QPointer<QProcess> process, quint16 port);
     void onCoreFinished(QProcess *process);
     // Capture for a start that is not proxy-only; returns the configuration to run.
+    // Ends the running core; capture and kill switch are left as they are.
+    QCoro::Task<void> endRun();
     QCoro::Task<QJsonObject> prepareCapture(QJsonObject config, bool wanted);
     QCoro::Task<void> engageCapture();
     // Ends the capture (and, for a stop the user asked for, the kill switch); failures are logged.

@@ -71,6 +71,8 @@ private Q_SLOTS:
     void captureCarriesProgramsWithoutProxySettings();
     void disconnectRemovesTheTableAndDirectTrafficWorks();
     void killSwitchLetsNothingOutWhenTheTunnelIsGone();
+    void switchingServersLetsNothingOutBetweenRuns_data();
+    void switchingServersLetsNothingOutBetweenRuns();
     void withoutTheHelperTheTunnelStaysProxyOnly();
     void supportToolRunsTheWholeDeviceUntilStopped();
 
@@ -324,6 +326,58 @@ void TestDeviceTunnel::killSwitchLetsNothingOutWhenTheTunnelIsGone()
     QCOMPARE(awaitError(tunnel.stopVless()), QString());
     QVERIFY(!tableExists());
     QCOMPARE(fetch(lab::kInternetHost), 0);
+}
+
+void TestDeviceTunnel::switchingServersLetsNothingOutBetweenRuns_data()
+{
+    QTest::addColumn<bool>("killSwitch");
+    QTest::newRow("kill switch off") << false;
+    QTest::newRow("kill switch on") << true;
+}
+
+void TestDeviceTunnel::switchingServersLetsNothingOutBetweenRuns()
+{
+    QFETCH(bool, killSwitch);
+    // The core of the next run waits at a gate the test holds, so the moment between the two runs
+    // lasts as long as the test looks at it.
+    const QString gate = m_dir.filePath(u"core.gate"_s);
+    const QString gatedCore = m_dir.filePath(u"gated-core"_s);
+    {
+        QFile script(gatedCore);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(u"#!/bin/sh\n[ \"$1\" = -version ] || while [ -e '%1' ]; do sleep 0.02; done\nexec v2ray \"$@\"\n"_s
+                         .arg(gate).toUtf8());
+        script.setPermissions(script.permissions() | QFile::ExeOwner);
+    }
+    qputenv("TOVRA_CORE", QFile::encodeName(gatedCore));
+    const auto restore = qScopeGuard([] { qunsetenv("TOVRA_CORE"); });
+
+    CoreProcessTunnel tunnel(testLimits(), m_dir.path(), nullptr, m_socket);
+    tunnel.setDnsResolver(lab::kInternetHost);
+    tunnel.setKillSwitch(killSwitch);
+    QCOMPARE(awaitError(tunnel.startVless(wholeDevice(m_vless->shareLink()))), QString());
+    const qint64 firstCore = tunnel.corePid();
+
+    QVERIFY(QFile(gate).open(QIODevice::WriteOnly));
+    QCoro::Task<void> switching = tunnel.startVless(wholeDevice(m_vless->shareLink()));
+    QTRY_VERIFY_WITH_TIMEOUT(tunnel.corePid() != 0 && tunnel.corePid() != firstCore, 10000);
+    QVERIFY(::kill(pid_t(firstCore), 0) != 0); // the first run has ended
+    resetLeakCounter();
+    m_webPeers.clear();
+    QVERIFY(tableExists());
+    QVERIFY(fetch(lab::kInternetHost) != 0);
+    QVERIFY(resolve() != 0);
+    QCOMPARE(leakedPackets(), 0);
+    QVERIFY(m_webPeers.isEmpty());
+
+    QVERIFY(QFile::remove(gate));
+    QCOMPARE(awaitError(std::move(switching)), QString());
+    QCOMPARE(tunnel.scope(), TunnelScope::WholeDevice);
+    QCOMPARE(fetch(lab::kInternetHost), 0);
+    QCOMPARE(m_webPeers.size(), 1);
+    QVERIFY(m_webPeers.first() != QHostAddress(lab::kClientHost));
+    QCOMPARE(awaitError(tunnel.stopVless()), QString());
+    QVERIFY(!tableExists());
 }
 
 void TestDeviceTunnel::withoutTheHelperTheTunnelStaysProxyOnly()

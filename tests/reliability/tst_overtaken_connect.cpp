@@ -95,14 +95,14 @@ private Q_SLOTS:
         // its turn: whatever it had left to say would be in `after` by now.
         if (bySwitchingServer)
             QTRY_COMPARE_WITH_TIMEOUT(vpn.status(), VpnStatus::connected, 15'000);
-        QCOMPARE(plugin.count(u"stopVless"_s), 1);
+        // A switch replaces the tunnel inside its start; a disconnect stops it.
+        QCOMPARE(plugin.count(u"stopVless"_s), bySwitchingServer ? 0 : 1);
         QCOMPARE(vpn.message(), QString());
         QList<VpnStatus> statuses;
         for (const VpnState &state : std::as_const(after))
             statuses.append(state.status);
         if (bySwitchingServer) {
-            QCOMPARE(statuses, QList({VpnStatus::disconnected, VpnStatus::disconnected, VpnStatus::connecting,
-                                      VpnStatus::connected}));
+            QCOMPARE(statuses, QList({VpnStatus::connecting, VpnStatus::connected}));
             QCOMPARE(vpn.selectedServer().idText(), u"gb-london-1"_s);
         } else {
             QCOMPARE(statuses, QList{VpnStatus::disconnected});

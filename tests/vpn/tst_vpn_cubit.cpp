@@ -361,27 +361,56 @@ private Q_SLOTS:
         QCOMPARE(vpn().uploadSpeedBps(), 0);
     }
 
-    void switchingServerWhileConnectedReconnects()
+    void switchingServerWhileConnected_data()
     {
-        QVERIFY(connectSeoul());
-        Recorder recorder(vpn());
-        const VpnServer london = server(kLondon, u"London"_s);
-        vpn().selectServer(london);
-        QTRY_COMPARE(vpn().status(), VpnStatus::connected);
-        QCOMPARE(recorder.statuses(),
-                 QList({VpnStatus::disconnected, VpnStatus::disconnected, VpnStatus::connecting, VpnStatus::connected}));
-        QVERIFY(vpn().selectedServer() == london);
-        QCOMPARE(plugin().count(u"stopVless"_s), 1);
-        QCOMPARE(plugin().calls().at(plugin().operations().lastIndexOf(u"startVless"_s)).arguments.value(u"remark"_s),
-                 QVariant(u"London 1"_s));
-        QCOMPARE(plugin().count(u"startVless"_s), 2);
+        QTest::addColumn<int>("status"); // 0: no fault on the profile
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("nextId");
+        QTest::addColumn<QList<VpnStatus>>("statuses");
+        QTest::addColumn<QString>("error");
 
-        // While disconnected a selection only selects.
-        vpn().disconnect();
-        QTRY_COMPARE(vpn().status(), VpnStatus::disconnected);
+        using enum VpnStatus;
+        QTest::newRow("new server's tunnel replaces the old without a stop between")
+            << 0 << QByteArray() << kLondon << QList{connected, connecting, connected} << QString();
+        QTest::newRow("profile refused: the old tunnel is stopped")
+            << 403 << QByteArray(R"({"message":"No active plan.","code":"NO_ACTIVE_PLAN"})") << kLondon
+            << QList{connected, connecting, disconnected, disconnected} << u"No VPN access — get an active plan."_s;
+        QTest::newRow("new server not in the profile: the old tunnel is stopped")
+            << 0 << QByteArray() << u"nowhere-1"_s << QList{connected, connecting, disconnected, disconnected}
+            << u"No servers available to connect."_s;
+    }
+    void switchingServerWhileConnected()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, nextId);
+        QFETCH(QList<VpnStatus>, statuses);
+        QFETCH(QString, error);
+        QVERIFY(connectSeoul());
+        if (status != 0)
+            QVERIFY(addFault(status, body));
+        Recorder recorder(vpn());
+        const VpnServer next = server(nextId, u"London"_s);
+        vpn().selectServer(next);
+        QTRY_COMPARE(recorder.statuses(), statuses);
+        QVERIFY(vpn().selectedServer() == next);
+        QCOMPARE(vpn().message(), error);
+        const bool replaced = error.isEmpty();
+        // The old tunnel ends inside the new start (nothing that holds the device is lifted in
+        // between) or, when there is nothing to replace it with, by a stop.
+        QCOMPARE(plugin().count(u"stopVless"_s), replaced ? 0 : 1);
+        QCOMPARE(plugin().count(u"startVless"_s), replaced ? 2 : 1);
+        if (replaced)
+            QCOMPARE(plugin().calls().at(plugin().operations().lastIndexOf(u"startVless"_s)).arguments.value(u"remark"_s),
+                     QVariant(u"London 1"_s));
+    }
+
+    void selectingWhileDisconnectedOnlySelects()
+    {
         const int calls = plugin().calls().size();
         vpn().selectServer(server(kSeoul));
         QCOMPARE(vpn().selectedServer().idText(), kSeoul);
+        QCOMPARE(vpn().status(), VpnStatus::disconnected);
         QCOMPARE(plugin().calls().size(), calls);
     }
 

@@ -140,13 +140,9 @@ QCoro::Task<> VpnCubit::selectServer(VpnServer server)
     if (_closedOrClosing())
         co_return;
     const bool wasActive = state().isActive();
-    if (wasActive) {
-        const int before = m_generation;
-        co_await disconnect();
-        if (_closedOrClosing() || m_generation != before + 1)
-            co_return; // another action came in meanwhile
-    }
     emit(state().copyWith({.selectedServer = server}));
+    // The running tunnel stays until the new one replaces it: the profile request goes through it,
+    // and whatever holds the device (capture, kill switch) is never lifted in between.
     if (wasActive)
         co_await _connect();
 }
@@ -157,6 +153,7 @@ QCoro::Task<> VpnCubit::_connect()
         emit(state().copyWith({.error = tr("Please select a server first.")}));
         co_return;
     }
+    const bool replacing = state().isActive();
     const int g = ++m_generation;
     m_tunnelStarted = false;
     m_startRequested = false;
@@ -187,6 +184,8 @@ QCoro::Task<> VpnCubit::_connect()
         }
         if (!entry) {
             m_attemptActive = false;
+            if (replacing && !co_await _stopAfterFailure(g))
+                co_return;
             emit(state().copyWith({.status = VpnStatus::disconnected,
                                    .error = tr("No servers available to connect.")}));
             co_return;
@@ -207,6 +206,8 @@ QCoro::Task<> VpnCubit::_connect()
         co_return;
     if (refused) {
         m_attemptActive = false;
+        if (replacing && !co_await _stopAfterFailure(g))
+            co_return;
         const bool deviceLimit = refused->statusCode == 409 && refused->code == u"DEVICE_LIMIT";
         const bool noPlan = refused->statusCode == 403;
         std::optional<QString> message;
@@ -219,13 +220,18 @@ QCoro::Task<> VpnCubit::_connect()
         co_return;
     }
     if (failed) {
-        co_await disconnect();
-        if (!_closedOrClosing() && m_generation == g + 1)
+        if (co_await _stopAfterFailure(g))
             emit(state().copyWith({.error = genericFailure()}));
         co_return;
     }
     if (m_tunnelStarted)
         _verifyTunnel(g); // runs on by itself and reports through the state
+}
+
+QCoro::Task<bool> VpnCubit::_stopAfterFailure(int g)
+{
+    co_await disconnect();
+    co_return !_closedOrClosing() && m_generation == g + 1; // nothing else came in meanwhile
 }
 
 QCoro::Task<> VpnCubit::_initialize()
@@ -314,8 +320,7 @@ QCoro::Task<> VpnCubit::_verifyTunnel(int g)
     }
     if (!_current(g))
         co_return;
-    co_await disconnect();
-    if (!_closedOrClosing() && m_generation == g + 1)
+    if (co_await _stopAfterFailure(g))
         emit(state().copyWith({.error = tr("Connected to the server, but no internet traffic got through. Try another server.")}));
 }
 

@@ -109,6 +109,8 @@ private:
 
     QCoro::Task<> _connect();
     QCoro::Task<> _startTunnel(int generation, VpnConfigServer entry);
+    // Stops the tunnel once attempt `generation` failed; true when no newer action came in meanwhile.
+    QCoro::Task<bool> _stopAfterFailure(int generation);
     QCoro::Task<> _initialize();
     QCoro::Task<> _verifyTunnel(int generation);
     QCoro::Task<int> _probeDelay(int generation);
