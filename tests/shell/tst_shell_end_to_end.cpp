@@ -95,6 +95,8 @@ private Q_SLOTS:
         QTemporaryDir data;
         qputenv("TOVRA_DATA_DIR", data.path().toUtf8());
         qputenv("TOVRA_CONNECTIVITY_URL", m_vless->probeUrl().toString().toUtf8());
+        // No network helper: the whole device is asked for and only the proxy is offered.
+        qputenv("TOVRA_NETD_SOCKET", data.filePath(u"no-netd.sock"_s).toUtf8());
         auto tunnel = std::make_unique<CoreProcessTunnel>(
             CoreProcessTunnelLimits{.statusTick = std::chrono::milliseconds(250)}, data.path());
         CoreProcessTunnel *core = tunnel.get();
@@ -145,6 +147,10 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(text(u"elapsedText"_s) != first, 6'000);
         QVERIFY(text(u"elapsedText"_s).startsWith(u"00:00:0"_s));
         QVERIFY(find(u"globe"_s)->property("connected").toBool());
+        // For as long as it lasts, the stage says the device as a whole is not carried.
+        QTRY_VERIFY2(find(u"scopeText"_s), qPrintable(m_app->vpn()->scopeNote()));
+        QCOMPARE(text(u"scopeText"_s),
+                 language == u"en" ? u"Only apps set to use the proxy"_s : u"Зөвхөн прокси ашигладаг аппууд"_s);
         shot(u"home-connected"_s);
 
         // Disconnect from the tray menu.
@@ -155,6 +161,7 @@ private Q_SLOTS:
         tray->activate(u"toggle"_s);
         QTRY_COMPARE(m_app->vpn()->status(), VpnStatus::disconnected);
         QTRY_COMPARE(text(u"statusText"_s), idle);
+        QVERIFY(!find(u"scopeText"_s));
         QTRY_COMPARE(core->corePid(), 0);
 
         // Connected again, the plan runs out: the next entitlement load drops the tunnel.

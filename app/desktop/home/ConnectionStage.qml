@@ -70,6 +70,21 @@ Item {
                 font: Theme.font(15, 500)
             }
         }
+        // Says for as long as it lasts that the device as a whole is not carried (the notice that
+        // explains why shows once).
+        Text {
+            objectName: "scopeText"
+            width: parent.width
+            visible: stage.connected && App.vpn.scopeNote !== ""
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: qsTr("Only apps set to use the proxy")
+            color: Theme.warning
+            font: Theme.font(13, 500)
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+            Accessible.description: App.vpn.scopeNote
+        }
         Item { width: 1; height: 10 }
         Grid {
             id: buttons

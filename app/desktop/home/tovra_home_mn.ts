@@ -31,5 +31,9 @@
         <source>Select a server</source>
         <translation>Сервер сонгоно уу</translation>
     </message>
+    <message>
+        <source>Only apps set to use the proxy</source>
+        <translation>Зөвхөн прокси ашигладаг аппууд</translation>
+    </message>
 </context>
 </TS>
