@@ -184,8 +184,11 @@ QCoro::Task<> VpnCubit::_connect()
         }
         if (!entry) {
             m_attemptActive = false;
-            if (replacing && !co_await _stopAfterFailure(g))
-                co_return;
+            if (replacing) {
+                const bool stillCurrent = co_await _stopAfterFailure(g);
+                if (!stillCurrent)
+                    co_return;
+            }
             emit(state().copyWith({.status = VpnStatus::disconnected,
                                    .error = tr("No servers available to connect.")}));
             co_return;
@@ -206,8 +209,11 @@ QCoro::Task<> VpnCubit::_connect()
         co_return;
     if (refused) {
         m_attemptActive = false;
-        if (replacing && !co_await _stopAfterFailure(g))
-            co_return;
+        if (replacing) {
+            const bool stillCurrent = co_await _stopAfterFailure(g);
+            if (!stillCurrent)
+                co_return;
+        }
         const bool deviceLimit = refused->statusCode == 409 && refused->code == u"DEVICE_LIMIT";
         const bool noPlan = refused->statusCode == 403;
         std::optional<QString> message;
@@ -220,7 +226,8 @@ QCoro::Task<> VpnCubit::_connect()
         co_return;
     }
     if (failed) {
-        if (co_await _stopAfterFailure(g))
+        const bool stillCurrent = co_await _stopAfterFailure(g);
+        if (stillCurrent)
             emit(state().copyWith({.error = genericFailure()}));
         co_return;
     }
@@ -320,7 +327,8 @@ QCoro::Task<> VpnCubit::_verifyTunnel(int g)
     }
     if (!_current(g))
         co_return;
-    if (co_await _stopAfterFailure(g))
+    const bool stillCurrent = co_await _stopAfterFailure(g);
+    if (stillCurrent)
         emit(state().copyWith({.error = tr("Connected to the server, but no internet traffic got through. Try another server.")}));
 }
 
