@@ -1,6 +1,6 @@
 #include "tunnel/core_process_tunnel.h"
 
-#include "tunnel/byte_counting_relay.h"
+#include "tunnel/core_traffic_counters.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
@@ -97,7 +97,7 @@ CoreProcessTunnel::CoreProcessTunnel(CoreProcessTunnelLimits limits, QString key
       m_capture(DeviceCapture::Settings{}, std::move(netdSocket))
 {
     m_tick.setInterval(m_limits.statusTick);
-    connect(&m_tick, &QTimer::timeout, this, &CoreProcessTunnel::onTick);
+    connect(&m_tick, &QTimer::timeout, this, [this] { onTick(); });
 }
 
 CoreProcessTunnel::~CoreProcessTunnel()
@@ -142,8 +142,10 @@ QCoro::Task<void> CoreProcessTunnel::startVless(TunnelStartOptions options)
     if (const QString missing = m_core->unsupportedFeature(config); !missing.isEmpty())
         fail(missing);
     const quint16 corePort = freeLoopbackPort();
+    const quint16 apiPort = freeLoopbackPort();
     config.insert(u"inbounds"_s, QJsonArray{loopbackInbound(config, corePort)});
     config = co_await prepareCapture(config, !options.proxyOnly);
+    config = CoreTrafficCounters::enable(config, apiPort);
     m_userIds = userIdsOf(config);
     m_coreOutput.clear();
     m_partialLine.clear();
@@ -175,11 +177,7 @@ QCoro::Task<void> CoreProcessTunnel::startVless(TunnelStartOptions options)
     process->closeWriteChannel();
     configBytes.fill('\0');
 
-    bool ready = co_await waitForInbound(process, corePort);
-    if (ready) {
-        m_relay = std::make_unique<ByteCountingRelay>();
-        ready = m_relay->start(corePort);
-    }
+    const bool ready = co_await waitForInbound(process, corePort);
     if (!ready) {
         const QString output = scrubbedCoreOutput();
         if (m_process == process) {
@@ -193,6 +191,8 @@ QCoro::Task<void> CoreProcessTunnel::startVless(TunnelStartOptions options)
         fail(u"The tunnel core did not start: %1"_s.arg(output.isEmpty() ? u"no SOCKS inbound within the time limit"_s
                                                                          : output));
     }
+    m_socksPort = corePort;
+    m_counters = std::make_unique<CoreTrafficCounters>(m_core->kind, apiPort);
     if (m_capturePrepared)
         co_await engageCapture();
     m_phase = Phase::Running;
@@ -235,14 +235,14 @@ QCoro::Task<int> CoreProcessTunnel::getConnectedServerDelay(QString url)
     const QUrl target(url);
     if (!target.isValid() || (target.scheme() != u"http" && target.scheme() != u"https"))
         fail(u"The connectivity address must be an http or https URL"_s);
-    if (m_phase != Phase::Running || !m_relay) {
+    if (m_phase != Phase::Running) {
         qDebug() << "CoreProcessTunnel: delay asked while no tunnel runs";
         co_return -1;
     }
     // A fresh manager per probe: no connection kept from an earlier tunnel can answer for this one.
     // It is released with deleteLater: the coroutine resumes inside the reply's own signal.
     auto *network = new QNetworkAccessManager;
-    network->setProxy(QNetworkProxy(QNetworkProxy::Socks5Proxy, u"127.0.0.1"_s, m_relay->port()));
+    network->setProxy(QNetworkProxy(QNetworkProxy::Socks5Proxy, u"127.0.0.1"_s, m_socksPort));
     QNetworkRequest request(target);
     request.setTransferTimeout(int(m_limits.probeTimeout.count()));
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
@@ -271,8 +271,10 @@ QCoro::Task<void> CoreProcessTunnel::stopVless()
         co_return;
     }
     const QPointer<QProcess> process = m_process;
-    m_phase = Phase::Stopping;
     m_tick.stop();
+    if (m_phase == Phase::Running)
+        co_await readCounters(); // the totals up to the stop, before the core takes them along
+    m_phase = Phase::Stopping;
     publish(TunnelState::Disconnecting);
     if (process->state() != QProcess::NotRunning) {
         process->terminate();
@@ -383,7 +385,7 @@ void CoreProcessTunnel::setKillSwitch(bool on)
 
 quint16 CoreProcessTunnel::socksPort() const
 {
-    return m_phase == Phase::Running && m_relay ? m_relay->port() : 0;
+    return m_phase == Phase::Running ? m_socksPort : 0;
 }
 
 qint64 CoreProcessTunnel::corePid() const
@@ -408,18 +410,33 @@ void CoreProcessTunnel::onCoreFinished(QProcess *process)
     publish(TunnelState::Disconnected);
 }
 
-void CoreProcessTunnel::onTick()
+QCoro::Task<void> CoreProcessTunnel::onTick()
 {
-    if (!m_relay)
-        return;
+    const bool read = co_await readCounters();
+    if (read)
+        publish(TunnelState::Connected);
+}
+
+QCoro::Task<bool> CoreProcessTunnel::readCounters()
+{
+    // A core too busy to answer within a tick is not asked twice; the next tick measures over
+    // the longer interval.
+    if (!m_counters || m_reading)
+        co_return false;
+    m_reading = true;
+    const QPointer<CoreProcessTunnel> self(this);
+    const std::optional<CoreTraffic> traffic = co_await m_counters->read();
+    if (!self)
+        co_return false;
+    m_reading = false;
+    if (!traffic || !m_counters)
+        co_return false;
     const qint64 interval = std::max<qint64>(m_sinceTick.restart(), 1);
-    const qint64 uploaded = m_relay->uploaded();
-    const qint64 downloaded = m_relay->downloaded();
-    m_uploadSpeed = (uploaded - m_lastUploaded) * 1000 / interval;
-    m_downloadSpeed = (downloaded - m_lastDownloaded) * 1000 / interval;
-    m_lastUploaded = uploaded;
-    m_lastDownloaded = downloaded;
-    publish(TunnelState::Connected);
+    m_uploadSpeed = std::max<qint64>(traffic->uploaded - m_lastUploaded, 0) * 1000 / interval;
+    m_downloadSpeed = std::max<qint64>(traffic->downloaded - m_lastDownloaded, 0) * 1000 / interval;
+    m_lastUploaded = traffic->uploaded;
+    m_lastDownloaded = traffic->downloaded;
+    co_return true;
 }
 
 void CoreProcessTunnel::publish(TunnelState state)
@@ -440,11 +457,9 @@ void CoreProcessTunnel::tearDown()
     // A probe through a tunnel that is gone can only wait for its time limit.
     cancelDelayProbes();
     m_tick.stop();
-    if (m_relay) {
-        m_lastUploaded = m_relay->uploaded();
-        m_lastDownloaded = m_relay->downloaded();
-        m_relay.reset();
-    }
+    m_counters.reset();
+    m_reading = false;
+    m_socksPort = 0;
     m_uploadSpeed = m_downloadSpeed = 0;
     if (m_process) {
         m_process->disconnect(this);
