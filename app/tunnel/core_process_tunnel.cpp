@@ -1,5 +1,6 @@
 #include "tunnel/core_process_tunnel.h"
 
+#include "tunnel/byte_counting_relay.h"
 #include "tunnel/core_traffic_counters.h"
 
 #include <QDebug>
@@ -145,7 +146,8 @@ QCoro::Task<void> CoreProcessTunnel::startVless(TunnelStartOptions options)
     const quint16 apiPort = freeLoopbackPort();
     config.insert(u"inbounds"_s, QJsonArray{loopbackInbound(config, corePort)});
     config = co_await prepareCapture(config, !options.proxyOnly);
-    config = CoreTrafficCounters::enable(config, apiPort);
+    if (m_capturePrepared)
+        config = CoreTrafficCounters::enable(config, apiPort);
     m_userIds = userIdsOf(config);
     m_coreOutput.clear();
     m_partialLine.clear();
@@ -177,7 +179,15 @@ QCoro::Task<void> CoreProcessTunnel::startVless(TunnelStartOptions options)
     process->closeWriteChannel();
     configBytes.fill('\0');
 
-    const bool ready = co_await waitForInbound(process, corePort);
+    bool ready = co_await waitForInbound(process, corePort);
+    if (ready && m_capturePrepared) {
+        m_counters = std::make_unique<CoreTrafficCounters>(m_core->kind, apiPort);
+        m_socksPort = corePort;
+    } else if (ready) {
+        m_relay = std::make_unique<ByteCountingRelay>();
+        ready = m_relay->start(corePort);
+        m_socksPort = m_relay->port();
+    }
     if (!ready) {
         const QString output = scrubbedCoreOutput();
         if (m_process == process) {
@@ -191,8 +201,6 @@ QCoro::Task<void> CoreProcessTunnel::startVless(TunnelStartOptions options)
         fail(u"The tunnel core did not start: %1"_s.arg(output.isEmpty() ? u"no SOCKS inbound within the time limit"_s
                                                                          : output));
     }
-    m_socksPort = corePort;
-    m_counters = std::make_unique<CoreTrafficCounters>(m_core->kind, apiPort);
     if (m_capturePrepared)
         co_await engageCapture();
     m_phase = Phase::Running;
@@ -421,6 +429,10 @@ QCoro::Task<bool> CoreProcessTunnel::readCounters()
 {
     // A core too busy to answer within a tick is not asked twice; the next tick measures over
     // the longer interval.
+    if (m_relay) {
+        takeTotals({m_relay->uploaded(), m_relay->downloaded()});
+        co_return true;
+    }
     if (!m_counters || m_reading)
         co_return false;
     m_reading = true;
@@ -431,12 +443,17 @@ QCoro::Task<bool> CoreProcessTunnel::readCounters()
     m_reading = false;
     if (!traffic || !m_counters)
         co_return false;
-    const qint64 interval = std::max<qint64>(m_sinceTick.restart(), 1);
-    m_uploadSpeed = std::max<qint64>(traffic->uploaded - m_lastUploaded, 0) * 1000 / interval;
-    m_downloadSpeed = std::max<qint64>(traffic->downloaded - m_lastDownloaded, 0) * 1000 / interval;
-    m_lastUploaded = traffic->uploaded;
-    m_lastDownloaded = traffic->downloaded;
+    takeTotals(*traffic);
     co_return true;
+}
+
+void CoreProcessTunnel::takeTotals(CoreTraffic traffic)
+{
+    const qint64 interval = std::max<qint64>(m_sinceTick.restart(), 1);
+    m_uploadSpeed = std::max<qint64>(traffic.uploaded - m_lastUploaded, 0) * 1000 / interval;
+    m_downloadSpeed = std::max<qint64>(traffic.downloaded - m_lastDownloaded, 0) * 1000 / interval;
+    m_lastUploaded = traffic.uploaded;
+    m_lastDownloaded = traffic.downloaded;
 }
 
 void CoreProcessTunnel::publish(TunnelState state)
@@ -457,6 +474,11 @@ void CoreProcessTunnel::tearDown()
     // A probe through a tunnel that is gone can only wait for its time limit.
     cancelDelayProbes();
     m_tick.stop();
+    if (m_relay) {
+        m_lastUploaded = m_relay->uploaded();
+        m_lastDownloaded = m_relay->downloaded();
+        m_relay.reset();
+    }
     m_counters.reset();
     m_reading = false;
     m_socksPort = 0;

@@ -13,7 +13,9 @@
 #include <memory>
 #include <optional>
 
+class ByteCountingRelay;
 class CoreTrafficCounters;
+struct CoreTraffic;
 class QNetworkReply;
 class QProcess;
 
@@ -31,8 +33,10 @@ struct CoreProcessTunnelLimits
 // that is not proxy-only also sends the whole device through the core when the network helper
 // (tovra-netd) is installed: every TCP connection and DNS query of the machine; other UDP does not
 // leave while the capture holds. Without the helper the tunnel stays proxy-only and says so through
-// scope(). Traffic figures are the core's own counters of its "proxy" outbound, which every byte of
-// the tunnel crosses in both cases; programs talk to the core's SOCKS inbound directly.
+// scope(). Traffic figures come from where every byte passes: proxy-only, from a relay in front of
+// the core's SOCKS inbound; whole-device, from the core's own counters of its "proxy" outbound
+// (captured traffic never reaches the SOCKS port). The core's counters are not used for proxy-only
+// because they halve V2Ray's throughput.
 class CoreProcessTunnel : public TunnelPlugin
 {
     Q_OBJECT
@@ -75,8 +79,9 @@ private:
     // Ends the capture (and, for a stop the user asked for, the kill switch); failures are logged.
     QCoro::Task<void> releaseCapture(bool liftKillSwitch);
     QCoro::Task<void> onTick();
-    // Takes the totals and speeds from the core; false when it did not answer.
+    // Takes the totals and speeds from the relay or the core; false when the core did not answer.
     QCoro::Task<bool> readCounters();
+    void takeTotals(CoreTraffic traffic);
     void publish(TunnelState state);
     void tearDown();
     void keepCoreOutput(const QByteArray &chunk);
@@ -94,7 +99,8 @@ private:
     Phase m_phase = Phase::Idle;
     QPointer<QProcess> m_process;
     quint16 m_socksPort = 0;
-    std::unique_ptr<CoreTrafficCounters> m_counters;
+    std::unique_ptr<ByteCountingRelay> m_relay;           // proxy-only
+    std::unique_ptr<CoreTrafficCounters> m_counters;      // whole device
     bool m_reading = false;    // a reading of the counters is in flight
     QByteArray m_coreOutput;   // last lines the core wrote, for the failure message; no traffic lines
     QByteArray m_partialLine;  // the core's output after its last line break
