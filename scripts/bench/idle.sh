@@ -12,14 +12,11 @@ settle="${SETTLE_SECONDS:-5}"
 command -v xdotool >/dev/null || { echo "xdotool is missing (scripts/setup-deps.sh)" >&2; exit 1; }
 cmake --build "$build" --target tovra_vpn_mobile bench_redraw_window tovra-bench-sign-in tovra-devservice >/dev/null 2>&1
 
-display=":$((200 + RANDOM % 500))"
-Xvfb "$display" -screen 0 1600x1000x24 >/dev/null 2>&1 &
-xvfb=$!
+. "$top/scripts/bench/lib/common.sh"
+start_display
 work="$(mktemp -d)"
 . "$top/scripts/bench/lib/signed_in.sh"
-trap 'kill $xvfb 2>/dev/null; stop_service; rm -rf "$work"' EXIT
-export DISPLAY="$display"
-sleep 1
+trap 'kill $xvfb_pid 2>/dev/null; stop_service; rm -rf "$work"' EXIT
 
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 # % of one core that process $1 used over the next $seconds.
@@ -50,7 +47,6 @@ measure() {
     echo "$visible $hidden"
 }
 
-median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
 mkdir "$work/home" && signed_in_profile "$work/home"
 client=(); floor=()
 for _ in $(seq 1 "$runs"); do

@@ -10,14 +10,12 @@ idle="${IDLE_SECONDS:-5}"
 home_idle="${HOME_IDLE_SECONDS:-20}"
 cmake --build "$build" --target tovra_vpn_mobile bench_bare_window tovra-bench-sign-in tovra-devservice >/dev/null 2>&1
 
-display=":$((200 + RANDOM % 500))"
-Xvfb "$display" -screen 0 1600x1000x24 >/dev/null 2>&1 &
-xvfb=$!
+. "$top/scripts/bench/lib/common.sh"
+start_display
 work="$(mktemp -d)"
 . "$top/scripts/bench/lib/signed_in.sh"
-trap 'kill $xvfb 2>/dev/null; stop_service; rm -rf "$work"' EXIT
-export DISPLAY="$display" TOVRA_REPORT_FIRST_FRAME=1
-sleep 1
+trap 'kill $xvfb_pid 2>/dev/null; stop_service; rm -rf "$work"' EXIT
+export TOVRA_REPORT_FIRST_FRAME=1
 
 # One run with profile $1, idle $2 seconds: prints "<ms to first frame> <RSS kB after idle>".
 measure() {
@@ -38,7 +36,6 @@ measure() {
     echo "$((frame - start)) $rss"
 }
 
-median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
 client=(); floor=(); home=(); home_floor=()
 for i in $(seq 1 "$runs"); do
     rm -rf "$work/fresh" && mkdir "$work/fresh"

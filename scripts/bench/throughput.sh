@@ -19,7 +19,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
+. "$top/scripts/bench/lib/common.sh"
 wait_for() { for _ in $(seq 1 200); do grep -q "$1" "$2" && return 0; sleep 0.05; done; cat "$2" >&2; return 1; }
 
 # The loopback VLESS server (Debian's v2ray, the seed accounts' ids), as the demo runs it.
@@ -87,7 +87,6 @@ per_connection() {
     end="$(date +%s%N)"
     echo "$(( (end - start) / requests / 1000 ))" | awk '{printf "%.2f\n", $1 / 1000}'
 }
-median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
 
 download "$client_port" >/dev/null; download "$floor_port" >/dev/null # warm both paths
 client_rate=(); floor_rate=(); client_ms=(); floor_ms=()

@@ -1,8 +1,9 @@
 # Sourced by the benchmarks that need a returning user: starts a private development service,
 # points the client at it as the demo does, and offers signed_in_profile DIR, which signs a fresh
-# profile in as the demo account. Needs $top, $build and an EXIT trap that calls stop_service.
+# profile in as the demo account. Needs $top, $build, lib/common.sh and an EXIT trap that calls
+# stop_service.
 service_data="$(mktemp -d)"
-service_port="$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')"
+service_port="$(free_port)"
 TOVRA_DEVSERVICE_DATA="$service_data" TOVRA_DEVSERVICE_PORT="$service_port" TOVRA_BUILD_DIR="$build" \
     "$top/scripts/devservice.sh" >"$service_data/log" 2>&1 &
 service_pid=$!
