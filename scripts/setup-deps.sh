@@ -13,7 +13,7 @@ packages=(
     qcoro-qt6-dev libsodium-dev libqrencode-dev zbar-tools
     v2ray nftables libnftables-dev dnsmasq-base iproute2
     woff2 python3-fonttools
-    xvfb xauth x11-utils imagemagick librsvg2-bin libgl1-mesa-dri curl bc jq python3 tzdata
+    xvfb xauth x11-utils xdotool imagemagick librsvg2-bin libgl1-mesa-dri curl bc jq python3 tzdata
     g++-mingw-w64-x86-64-posix wine wine64
     clang
 )

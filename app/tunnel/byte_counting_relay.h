@@ -7,8 +7,9 @@
 class RelayServer;
 
 // A loopback TCP relay in front of the core's SOCKS inbound that counts the bytes it carries: the
-// tunnel's traffic figures come from here, since the core's own statistics need its gRPC API. It
-// runs on a thread of its own so traffic never waits for the user interface.
+// proxy-only tunnel's traffic figures come from here (the core's own counters would halve its
+// throughput). On Linux the bytes move by splice(2) and never enter this process. It runs on a
+// thread of its own so traffic never waits for the user interface.
 class ByteCountingRelay
 {
 public:

@@ -1,6 +1,7 @@
 #include "tunnel/core_process_tunnel.h"
 
 #include "tunnel/byte_counting_relay.h"
+#include "tunnel/core_traffic_counters.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
@@ -97,7 +98,7 @@ CoreProcessTunnel::CoreProcessTunnel(CoreProcessTunnelLimits limits, QString key
       m_capture(DeviceCapture::Settings{}, std::move(netdSocket))
 {
     m_tick.setInterval(m_limits.statusTick);
-    connect(&m_tick, &QTimer::timeout, this, &CoreProcessTunnel::onTick);
+    connect(&m_tick, &QTimer::timeout, this, [this] { onTick(); });
 }
 
 CoreProcessTunnel::~CoreProcessTunnel()
@@ -140,10 +141,13 @@ QCoro::Task<void> CoreProcessTunnel::startVless(TunnelStartOptions options)
     if (const QString missing = m_core->unsupportedFeature(config); !missing.isEmpty())
         fail(missing);
     const quint16 corePort = freeLoopbackPort();
+    const quint16 apiPort = freeLoopbackPort();
     config.insert(u"inbounds"_s, QJsonArray{loopbackInbound(config, corePort)});
     // Prepared while an earlier run still carries the device: the new server's name resolves
     // through it, and a held kill switch moves to the new server before the old run ends.
     config = co_await prepareCapture(config, !options.proxyOnly);
+    if (m_capturePrepared)
+        config = CoreTrafficCounters::enable(config, apiPort);
     if (m_phase != Phase::Idle) {
         // Switching servers: the capture and the kill switch stay in place across the swap, so
         // traffic in between meets a closed port instead of leaving directly.
@@ -184,9 +188,13 @@ QCoro::Task<void> CoreProcessTunnel::startVless(TunnelStartOptions options)
     configBytes.fill('\0');
 
     bool ready = co_await waitForInbound(process, corePort);
-    if (ready) {
+    if (ready && m_capturePrepared) {
+        m_counters = std::make_unique<CoreTrafficCounters>(m_core->kind, apiPort);
+        m_socksPort = corePort;
+    } else if (ready) {
         m_relay = std::make_unique<ByteCountingRelay>();
         ready = m_relay->start(corePort);
+        m_socksPort = m_relay->port();
     }
     if (!ready) {
         const QString output = scrubbedCoreOutput();
@@ -243,14 +251,14 @@ QCoro::Task<int> CoreProcessTunnel::getConnectedServerDelay(QString url)
     const QUrl target(url);
     if (!target.isValid() || (target.scheme() != u"http" && target.scheme() != u"https"))
         fail(u"The connectivity address must be an http or https URL"_s);
-    if (m_phase != Phase::Running || !m_relay) {
+    if (m_phase != Phase::Running) {
         qDebug() << "CoreProcessTunnel: delay asked while no tunnel runs";
         co_return -1;
     }
     // A fresh manager per probe: no connection kept from an earlier tunnel can answer for this one.
     // It is released with deleteLater: the coroutine resumes inside the reply's own signal.
     auto *network = new QNetworkAccessManager;
-    network->setProxy(QNetworkProxy(QNetworkProxy::Socks5Proxy, u"127.0.0.1"_s, m_relay->port()));
+    network->setProxy(QNetworkProxy(QNetworkProxy::Socks5Proxy, u"127.0.0.1"_s, m_socksPort));
     QNetworkRequest request(target);
     request.setTransferTimeout(int(m_limits.probeTimeout.count()));
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
@@ -287,8 +295,10 @@ QCoro::Task<void> CoreProcessTunnel::stopVless()
 QCoro::Task<void> CoreProcessTunnel::endRun()
 {
     const QPointer<QProcess> process = m_process;
-    m_phase = Phase::Stopping;
     m_tick.stop();
+    if (m_phase == Phase::Running)
+        co_await readCounters(); // the totals up to the stop, before the core takes them along
+    m_phase = Phase::Stopping;
     if (process && process->state() != QProcess::NotRunning) {
         process->terminate();
         const bool ended = co_await qCoro(process.data()).waitForFinished(m_limits.stopGracePeriod);
@@ -396,7 +406,7 @@ void CoreProcessTunnel::setKillSwitch(bool on)
 
 quint16 CoreProcessTunnel::socksPort() const
 {
-    return m_phase == Phase::Running && m_relay ? m_relay->port() : 0;
+    return m_phase == Phase::Running ? m_socksPort : 0;
 }
 
 qint64 CoreProcessTunnel::corePid() const
@@ -421,18 +431,42 @@ void CoreProcessTunnel::onCoreFinished(QProcess *process)
     publish(TunnelState::Disconnected);
 }
 
-void CoreProcessTunnel::onTick()
+QCoro::Task<void> CoreProcessTunnel::onTick()
 {
-    if (!m_relay)
-        return;
+    const bool read = co_await readCounters();
+    if (read)
+        publish(TunnelState::Connected);
+}
+
+QCoro::Task<bool> CoreProcessTunnel::readCounters()
+{
+    // A core too busy to answer within a tick is not asked twice; the next tick measures over
+    // the longer interval.
+    if (m_relay) {
+        takeTotals({m_relay->uploaded(), m_relay->downloaded()});
+        co_return true;
+    }
+    if (!m_counters || m_reading)
+        co_return false;
+    m_reading = true;
+    const QPointer<CoreProcessTunnel> self(this);
+    const std::optional<CoreTraffic> traffic = co_await m_counters->read();
+    if (!self)
+        co_return false;
+    m_reading = false;
+    if (!traffic || !m_counters)
+        co_return false;
+    takeTotals(*traffic);
+    co_return true;
+}
+
+void CoreProcessTunnel::takeTotals(CoreTraffic traffic)
+{
     const qint64 interval = std::max<qint64>(m_sinceTick.restart(), 1);
-    const qint64 uploaded = m_relay->uploaded();
-    const qint64 downloaded = m_relay->downloaded();
-    m_uploadSpeed = (uploaded - m_lastUploaded) * 1000 / interval;
-    m_downloadSpeed = (downloaded - m_lastDownloaded) * 1000 / interval;
-    m_lastUploaded = uploaded;
-    m_lastDownloaded = downloaded;
-    publish(TunnelState::Connected);
+    m_uploadSpeed = std::max<qint64>(traffic.uploaded - m_lastUploaded, 0) * 1000 / interval;
+    m_downloadSpeed = std::max<qint64>(traffic.downloaded - m_lastDownloaded, 0) * 1000 / interval;
+    m_lastUploaded = traffic.uploaded;
+    m_lastDownloaded = traffic.downloaded;
 }
 
 void CoreProcessTunnel::publish(TunnelState state)
@@ -458,6 +492,9 @@ void CoreProcessTunnel::tearDown()
         m_lastDownloaded = m_relay->downloaded();
         m_relay.reset();
     }
+    m_counters.reset();
+    m_reading = false;
+    m_socksPort = 0;
     m_uploadSpeed = m_downloadSpeed = 0;
     if (m_process) {
         m_process->disconnect(this);

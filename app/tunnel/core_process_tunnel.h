@@ -14,6 +14,8 @@
 #include <optional>
 
 class ByteCountingRelay;
+class CoreTrafficCounters;
+struct CoreTraffic;
 class QNetworkReply;
 class QProcess;
 
@@ -31,7 +33,10 @@ struct CoreProcessTunnelLimits
 // that is not proxy-only also sends the whole device through the core when the network helper
 // (tovra-netd) is installed: every TCP connection and DNS query of the machine; other UDP does not
 // leave while the capture holds. Without the helper the tunnel stays proxy-only and says so through
-// scope(). Traffic figures are counted by a relay in front of the core's SOCKS inbound.
+// scope(). Traffic figures come from where every byte passes: proxy-only, from a relay in front of
+// the core's SOCKS inbound; whole-device, from the core's own counters of its "proxy" outbound
+// (captured traffic never reaches the SOCKS port). The core's counters are not used for proxy-only
+// because they halve V2Ray's throughput.
 class CoreProcessTunnel : public TunnelPlugin
 {
     Q_OBJECT
@@ -75,7 +80,10 @@ private:
     QCoro::Task<void> engageCapture();
     // Ends the capture (and, for a stop the user asked for, the kill switch); failures are logged.
     QCoro::Task<void> releaseCapture(bool liftKillSwitch);
-    void onTick();
+    QCoro::Task<void> onTick();
+    // Takes the totals and speeds from the relay or the core; false when the core did not answer.
+    QCoro::Task<bool> readCounters();
+    void takeTotals(CoreTraffic traffic);
     void publish(TunnelState state);
     void tearDown();
     void keepCoreOutput(const QByteArray &chunk);
@@ -92,7 +100,10 @@ private:
 
     Phase m_phase = Phase::Idle;
     QPointer<QProcess> m_process;
-    std::unique_ptr<ByteCountingRelay> m_relay;
+    quint16 m_socksPort = 0;
+    std::unique_ptr<ByteCountingRelay> m_relay;           // proxy-only
+    std::unique_ptr<CoreTrafficCounters> m_counters;      // whole device
+    bool m_reading = false;    // a reading of the counters is in flight
     QByteArray m_coreOutput;   // last lines the core wrote, for the failure message; no traffic lines
     QByteArray m_partialLine;  // the core's output after its last line break
     QList<QPointer<QNetworkReply>> m_probes; // delay probes in flight

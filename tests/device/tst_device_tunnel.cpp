@@ -119,6 +119,7 @@ private:
 
 void TestDeviceTunnel::initTestCase()
 {
+    qRegisterMetaType<TunnelStatus>();
     const QString why =
         lab::Network::unavailableReason({u"ip"_s, u"nft"_s, u"dnsmasq"_s, u"curl"_s, u"getent"_s, u"v2ray"_s});
     if (!why.isEmpty())
@@ -239,6 +240,8 @@ void TestDeviceTunnel::resetLeakCounter()
 void TestDeviceTunnel::captureCarriesProgramsWithoutProxySettings()
 {
     CoreProcessTunnel tunnel(testLimits(), m_dir.path(), nullptr, m_socket);
+    QSignalSpy events(&tunnel, &TunnelPlugin::statusChanged);
+    QCOMPARE(awaitError(tunnel.initializeVless({})), QString());
     tunnel.setDnsResolver(lab::kInternetHost);
     QCOMPARE(awaitError(tunnel.startVless(wholeDevice(m_vless->shareLink()))), QString());
     QCOMPARE(tunnel.scope(), TunnelScope::WholeDevice);
@@ -248,6 +251,8 @@ void TestDeviceTunnel::captureCarriesProgramsWithoutProxySettings()
     QByteArray page;
     QCOMPARE(fetch(lab::kInternetHost, &page), 0);
     QCOMPARE(page, "hello"_ba);
+    // The traffic figures count what the capture carried, which never passed the SOCKS port.
+    QTRY_VERIFY_WITH_TIMEOUT(lastOf(events).downloadTotal >= page.size() && lastOf(events).uploadTotal > 0, 5000);
     QCOMPARE(m_webPeers.size(), 1);
     // From the VLESS server's side of the internet, never from the client itself.
     QVERIFY2(m_webPeers.first() != QHostAddress(lab::kClientHost), qPrintable(m_webPeers.first().toString()));

@@ -5,6 +5,8 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include <sys/socket.h>
+
 // An echo server: whatever a client sends comes back.
 class EchoServer : public QTcpServer
 {
@@ -27,6 +29,7 @@ class TestByteCountingRelay : public QObject
 private Q_SLOTS:
     void carriesAndCountsEveryByte_data();
     void carriesAndCountsEveryByte();
+    void passesOnTheEndOfStream();
     void closesClientWhenTargetIsGone();
 };
 
@@ -67,6 +70,40 @@ void TestByteCountingRelay::carriesAndCountsEveryByte()
     }
     QCOMPARE(relay.uploaded(), qint64(size) * connections);
     QCOMPARE(relay.downloaded(), qint64(size) * connections);
+}
+
+// A client that half-closes after its request (HTTP/1.0 style, SOCKS clients that shut down their
+// side): the end of stream reaches the target, after every byte of the request.
+void TestByteCountingRelay::passesOnTheEndOfStream()
+{
+    QTcpServer target;
+    QVERIFY(target.listen(QHostAddress::LocalHost, 0));
+    QByteArray request;
+    bool ended = false;
+    connect(&target, &QTcpServer::newConnection, &target, [&] {
+        QTcpSocket *socket = target.nextPendingConnection();
+        connect(socket, &QTcpSocket::readyRead, socket, [socket, &request] {
+            request += socket->readAll();
+            if (request == "question")
+                socket->write("answer");
+        });
+        connect(socket, &QTcpSocket::readChannelFinished, socket, [&ended] { ended = true; });
+    });
+    ByteCountingRelay relay;
+    QVERIFY(relay.start(target.serverPort()));
+    QTcpSocket client;
+    QByteArray answer;
+    connect(&client, &QTcpSocket::readyRead, &client, [&] { answer += client.readAll(); });
+    client.connectToHost(QHostAddress::LocalHost, relay.port());
+    QVERIFY(client.waitForConnected(5000));
+    client.write("question");
+    QVERIFY(client.waitForBytesWritten(5000));
+    QTRY_COMPARE(answer, QByteArray("answer"));
+    ::shutdown(int(client.socketDescriptor()), SHUT_WR);
+    QTRY_VERIFY(ended);
+    QCOMPARE(request, QByteArray("question"));
+    QCOMPARE(relay.uploaded(), qint64(8));
+    QCOMPARE(relay.downloaded(), qint64(6));
 }
 
 void TestByteCountingRelay::closesClientWhenTargetIsGone()

@@ -42,11 +42,6 @@ QList<TunnelState> statesOf(const QSignalSpy &spy)
     return states;
 }
 
-TunnelStatus lastOf(const QSignalSpy &spy)
-{
-    return spy.isEmpty() ? TunnelStatus{} : spy.last().at(0).value<TunnelStatus>();
-}
-
 // Collects every message the code under test writes to the log.
 QStringList *g_log = nullptr;
 void collect(QtMsgType, const QMessageLogContext &, const QString &message)
@@ -119,6 +114,7 @@ void TestCoreProcessTunnel::startProveStop()
              (QList<TunnelState>{TunnelState::Disconnecting, TunnelState::Disconnected}));
     QCOMPARE(tunnel.socksPort(), quint16(0));
     QCOMPARE(tunnel.corePid(), 0);
+    QVERIFY(lastOf(events).downloadTotal > 0); // the totals outlive the core
     // Nothing runs any more: a probe now reports no traffic.
     QCOMPARE(await(tunnel.getConnectedServerDelay(server.probeUrl().toString())).value, std::optional<int>(-1));
     QCOMPARE(awaitError(tunnel.stopVless()), QString()); // stopping twice is harmless

@@ -3,7 +3,10 @@
 // Awaiting plugin calls in tests: QCoro::waitFor on a task that throws never returns, so every call
 // is wrapped into one that turns the failure into a message.
 
+#include "tunnel/tunnel_status.h"
+
 #include <QCoroTask>
+#include <QSignalSpy>
 #include <QString>
 
 #include <exception>
@@ -46,4 +49,10 @@ Outcome<T> await(QCoro::Task<T> task)
 inline QString awaitError(QCoro::Task<void> task)
 {
     return QCoro::waitFor(guarded(std::move(task)));
+}
+
+// The last status a plugin published (a default one before any), from a QSignalSpy on statusChanged.
+inline TunnelStatus lastOf(const QSignalSpy &spy)
+{
+    return spy.isEmpty() ? TunnelStatus{} : spy.last().at(0).value<TunnelStatus>();
 }
