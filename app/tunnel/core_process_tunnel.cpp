@@ -99,6 +99,15 @@ CoreProcessTunnel::CoreProcessTunnel(CoreProcessTunnelLimits limits, QString key
 {
     m_tick.setInterval(m_limits.statusTick);
     connect(&m_tick, &QTimer::timeout, this, [this] { onTick(); });
+    setSystemProxySetting(SystemProxySetting::platform());
+}
+
+void CoreProcessTunnel::setSystemProxySetting(std::unique_ptr<SystemProxySetting> setting)
+{
+    m_systemProxy = std::move(setting);
+    m_systemProxyApplied = false;
+    if (m_systemProxy && m_systemProxy->isApplied() && !m_systemProxy->restore())
+        qDebug() << "CoreProcessTunnel: cannot put back the system proxy settings a previous run left";
 }
 
 CoreProcessTunnel::~CoreProcessTunnel()
@@ -116,6 +125,8 @@ CoreProcessTunnel::~CoreProcessTunnel()
         m_process->kill();
         m_process->waitForFinished(2000);
     }
+    if (m_systemProxyApplied)
+        m_systemProxy->restore(); // programs must not be left pointed at a proxy that is gone
 }
 
 QCoro::Task<void> CoreProcessTunnel::initializeVless(TunnelInitOptions options)
@@ -146,14 +157,15 @@ QCoro::Task<void> CoreProcessTunnel::startVless(TunnelStartOptions options)
     // Prepared while an earlier run still carries the device: the new server's name resolves
     // through it, and a held kill switch moves to the new server before the old run ends.
     config = co_await prepareCapture(config, !options.proxyOnly);
-    if (m_capturePrepared)
+    if (bypassesRelay())
         config = CoreTrafficCounters::enable(config, apiPort);
     if (m_phase != Phase::Idle) {
         // Switching servers: the capture and the kill switch stay in place across the swap, so
         // traffic in between meets a closed port instead of leaving directly.
         publish(TunnelState::Disconnecting);
         co_await endRun();
-        if (!m_capturePrepared && (m_captureEngaged || m_killSwitchHeld))
+        if ((!m_capturePrepared && (m_captureEngaged || m_killSwitchHeld))
+            || (!m_systemProxyPrepared && m_systemProxyApplied))
             co_await releaseCapture(true); // the new run does not take the whole device
     }
     m_userIds = userIdsOf(config);
@@ -188,7 +200,7 @@ QCoro::Task<void> CoreProcessTunnel::startVless(TunnelStartOptions options)
     configBytes.fill('\0');
 
     bool ready = co_await waitForInbound(process, corePort);
-    if (ready && m_capturePrepared) {
+    if (ready && bypassesRelay()) {
         m_counters = std::make_unique<CoreTrafficCounters>(m_core->kind, apiPort);
         m_socksPort = corePort;
     } else if (ready) {
@@ -209,7 +221,7 @@ QCoro::Task<void> CoreProcessTunnel::startVless(TunnelStartOptions options)
         fail(u"The tunnel core did not start: %1"_s.arg(output.isEmpty() ? u"no SOCKS inbound within the time limit"_s
                                                                          : output));
     }
-    if (m_capturePrepared)
+    if (bypassesRelay())
         co_await engageCapture();
     m_phase = Phase::Running;
     m_connectedFor.start();
@@ -314,9 +326,15 @@ QCoro::Task<void> CoreProcessTunnel::endRun()
 QCoro::Task<QJsonObject> CoreProcessTunnel::prepareCapture(QJsonObject config, bool wanted)
 {
     m_capturePrepared = false;
+    m_systemProxyPrepared = false;
     if (!wanted) {
         setScope(TunnelScope::ProxyOnly);
         co_return config;
+    }
+    if (!m_capture.available() && m_systemProxy) {
+        m_systemProxyPort = freeLoopbackPort();
+        m_systemProxyPrepared = true;
+        co_return systemProxyConfig(config, m_systemProxyPort);
     }
     if (!m_capture.available()) {
         qDebug() << "CoreProcessTunnel: the network helper is not installed; only the proxy is offered";
@@ -336,6 +354,13 @@ QCoro::Task<QJsonObject> CoreProcessTunnel::prepareCapture(QJsonObject config, b
 
 QCoro::Task<void> CoreProcessTunnel::engageCapture()
 {
+    if (m_systemProxyPrepared) {
+        m_systemProxyApplied = m_systemProxy->apply(u"127.0.0.1:%1"_s.arg(m_systemProxyPort));
+        if (!m_systemProxyApplied)
+            qDebug() << "CoreProcessTunnel: the system proxy settings were refused; only the proxy is offered";
+        setScope(m_systemProxyApplied ? TunnelScope::SystemProxy : TunnelScope::ProxyOnlyHelperFailed);
+        co_return;
+    }
     try {
         co_await m_capture.engage();
         m_captureEngaged = true;
@@ -349,6 +374,9 @@ QCoro::Task<void> CoreProcessTunnel::engageCapture()
 QCoro::Task<void> CoreProcessTunnel::releaseCapture(bool liftKillSwitch)
 {
     m_capturePrepared = false;
+    m_systemProxyPrepared = false;
+    if (std::exchange(m_systemProxyApplied, false) && !m_systemProxy->restore())
+        qDebug() << "CoreProcessTunnel: cannot put back the user's system proxy settings";
     try {
         if (std::exchange(m_captureEngaged, false))
             co_await m_capture.release();

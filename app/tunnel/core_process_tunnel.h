@@ -2,6 +2,7 @@
 
 #include "tunnel/device_capture.h"
 #include "tunnel/secret_protector.h"
+#include "tunnel/system_proxy_setting.h"
 #include "tunnel/tunnel_core.h"
 #include "tunnel/tunnel_plugin.h"
 
@@ -58,11 +59,18 @@ public:
     // Off also lifts a kill switch left held by a client that died.
     void setKillSwitch(bool on) override;
 
+    // Where no network helper is installed, the whole device is offered through this system
+    // proxy setting instead (the platform's by default; none on Linux). A setting that a run which
+    // did not end cleanly left applied is put back here.
+    void setSystemProxySetting(std::unique_ptr<SystemProxySetting> setting);
+
     // Where every DNS query goes under capture (an IP address; 1.1.1.1 unless set).
     void setDnsResolver(const QString &resolver) { m_capture.setResolver(resolver); }
 
     // The loopback SOCKS5 port programs use while the tunnel runs; 0 otherwise.
     quint16 socksPort() const;
+    // The loopback HTTP port the system proxy setting points at while applied; 0 otherwise.
+    quint16 systemProxyPort() const { return m_systemProxyApplied ? m_systemProxyPort : 0; }
     // Process id of the running core; 0 when none runs.
     qint64 corePid() const;
     // The core in use ("Xray 25.1", "V2Ray 4.34"); empty before initializeVless.
@@ -77,6 +85,8 @@ private:
     // Ends the running core; capture and kill switch are left as they are.
     QCoro::Task<void> endRun();
     QCoro::Task<QJsonObject> prepareCapture(QJsonObject config, bool wanted);
+    // The traffic of this run enters the core elsewhere than through the SOCKS relay.
+    bool bypassesRelay() const { return m_capturePrepared || m_systemProxyPrepared; }
     QCoro::Task<void> engageCapture();
     // Ends the capture (and, for a stop the user asked for, the kill switch); failures are logged.
     QCoro::Task<void> releaseCapture(bool liftKillSwitch);
@@ -96,6 +106,10 @@ private:
     DeviceCapture m_capture;
     bool m_capturePrepared = false;
     bool m_captureEngaged = false;
+    std::unique_ptr<SystemProxySetting> m_systemProxy;
+    quint16 m_systemProxyPort = 0;      // the HTTP inbound of the run being prepared
+    bool m_systemProxyPrepared = false; // this run offers the whole device through the system proxy
+    bool m_systemProxyApplied = false;
     bool m_killSwitchHeld = false;
 
     Phase m_phase = Phase::Idle;

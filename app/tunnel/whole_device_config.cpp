@@ -144,6 +144,24 @@ QJsonObject wholeDeviceConfig(const QJsonObject &proxyConfig, const WholeDeviceS
     return config;
 }
 
+QJsonObject systemProxyConfig(const QJsonObject &proxyConfig, quint16 port)
+{
+    if (port == 0)
+        throw VlessLinkError("The system proxy inbound needs a port");
+    QJsonObject config = proxyConfig;
+    QJsonArray inbounds = config.value(u"inbounds"_s).toArray();
+    inbounds.append(QJsonObject{
+        {u"tag"_s, u"http-in"_s},
+        {u"listen"_s, kLoopback4},
+        {u"port"_s, port},
+        {u"protocol"_s, u"http"_s},
+        // Plain proxy requests only: a request without proxy headers is refused, not sent on.
+        {u"settings"_s, QJsonObject{{u"allowTransparent"_s, false}}},
+    });
+    config.insert(u"inbounds"_s, inbounds);
+    return config;
+}
+
 QStringList serverHosts(const QJsonObject &config)
 {
     QStringList hosts;

@@ -29,6 +29,10 @@ struct WholeDeviceSettings
 // zero port. The access log stays off.
 QJsonObject wholeDeviceConfig(const QJsonObject &proxyConfig, const WholeDeviceSettings &settings);
 
+// Adds an HTTP proxy inbound on 127.0.0.1:`port` (tag "http-in") for the system proxy setting to
+// point at, routed through the tunnel like the SOCKS inbound. Throws VlessLinkError for port 0.
+QJsonObject systemProxyConfig(const QJsonObject &proxyConfig, quint16 port);
+
 // The server addresses of the configuration's outbounds ("vnext" and "servers"), as written.
 QStringList serverHosts(const QJsonObject &config);
 
