@@ -66,6 +66,7 @@ void TovraVpnApp::registerContainers()
         plans->load();
         return plans;
     });
+    m_registry.registerFactory<WalletCubit>([this] { return new WalletCubit(*m_apiService); });
     m_registry.registerFactory<EntitlementCubit>([this] { return new EntitlementCubit(*m_authService); });
     m_registry.registerFactory<StoreCubit>([this] { return new StoreCubit(*m_apiService); });
     m_registry.registerFactory<CheckoutCubit>([this] { return new CheckoutCubit(*m_apiService); });
@@ -89,6 +90,9 @@ void TovraVpnApp::attachEngine(QQmlEngine *engine)
     m_engine = engine;
     // The module's qmldir lives at qrc:/Tovra/; Qt 6.4 does not look there by itself.
     engine->addImportPath(QStringLiteral("qrc:/"));
+    if (!m_networkFactory)
+        m_networkFactory = std::make_unique<TrustedNetworkFactory>(m_apiClient->sslConfiguration());
+    engine->setNetworkAccessManagerFactory(m_networkFactory.get());
     // Containers hand QML the results of their operations as QCoro::QmlTask.
     QCoro::Qml::registerTypes();
     locale()->listen([this](AppLocale, AppLocale) {
@@ -112,6 +116,7 @@ AuthGate *TovraVpnApp::gate()
     if (!m_gate) {
         m_gate = new AuthGate(*auth());
         m_gate->setSignOutResets({[this] { vpn()->disconnect(); },
+                                  [this] { wallet()->reset(); },
                                   [this] { store()->reset(); },
                                   [this] { entitlement()->reset(); },
                                   [this] { checkout()->reset(); }});
@@ -132,6 +137,11 @@ ServersCubit *TovraVpnApp::servers()
 PlansCubit *TovraVpnApp::plans()
 {
     return m_registry.get<PlansCubit>();
+}
+
+WalletCubit *TovraVpnApp::wallet()
+{
+    return m_registry.get<WalletCubit>();
 }
 
 EntitlementCubit *TovraVpnApp::entitlement()

@@ -2,6 +2,7 @@
 
 #include "core/preferences_store.h"
 #include "root/auth_gate.h"
+#include "root/trusted_network_factory.h"
 #include "core/registry.h"
 #include "cubit/auth/auth_cubit.h"
 #include "cubit/checkout/checkout_cubit.h"
@@ -11,6 +12,7 @@
 #include "cubit/servers/servers_cubit.h"
 #include "cubit/store/store_cubit.h"
 #include "cubit/vpn/vpn_cubit.h"
+#include "cubit/wallet/wallet_cubit.h"
 #include "services/api_client.h"
 #include "services/api_service.h"
 #include "services/auth_service.h"
@@ -40,6 +42,7 @@ class TovraVpnApp : public QObject
     Q_PROPERTY(VpnCubit *vpn READ vpn CONSTANT)
     Q_PROPERTY(ServersCubit *servers READ servers CONSTANT)
     Q_PROPERTY(PlansCubit *plans READ plans CONSTANT)
+    Q_PROPERTY(WalletCubit *wallet READ wallet CONSTANT)
     Q_PROPERTY(EntitlementCubit *entitlement READ entitlement CONSTANT)
     Q_PROPERTY(StoreCubit *store READ store CONSTANT)
     Q_PROPERTY(CheckoutCubit *checkout READ checkout CONSTANT)
@@ -57,8 +60,9 @@ public:
     static TovraVpnApp *instance();
     static TovraVpnApp *create(QQmlEngine *, QJSEngine *);
 
-    // Makes the module importable and re-evaluates every translated binding when the language
-    // changes. Call before loading any QML.
+    // Makes the module importable, lets the engine fetch from the service with the API client's
+    // TLS trust, and re-evaluates every translated binding when the language changes. Call before
+    // loading any QML.
     void attachEngine(QQmlEngine *engine);
 
     Registry &registry() { return m_registry; }
@@ -75,6 +79,7 @@ public:
     VpnCubit *vpn();
     ServersCubit *servers();
     PlansCubit *plans();
+    WalletCubit *wallet();
     EntitlementCubit *entitlement();
     StoreCubit *store();
     CheckoutCubit *checkout();
@@ -97,5 +102,7 @@ private:
     // Declared after the registry: it listens to a container and must go first.
     std::unique_ptr<VpnEntitlementGuard> m_entitlementGuard;
     AuthGate *m_gate = nullptr;
+    // Must outlive every engine it is installed in.
+    std::unique_ptr<TrustedNetworkFactory> m_networkFactory;
     QPointer<QQmlEngine> m_engine;
 };

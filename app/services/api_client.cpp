@@ -292,6 +292,14 @@ QUrl ApiClient::urlFor(const Request &request) const
     return url;
 }
 
+QSslConfiguration ApiClient::sslConfiguration() const
+{
+    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+    if (!m_config.extraCaCertificates.isEmpty())
+        ssl.addCaCertificates(m_config.extraCaCertificates);
+    return ssl;
+}
+
 QNetworkReply *ApiClient::startReply(const Request &request)
 {
     QNetworkRequest networkRequest(urlFor(request));
@@ -299,11 +307,7 @@ QNetworkReply *ApiClient::startReply(const Request &request)
     networkRequest.setRawHeader("Accept", "application/json");
     if (m_authorization)
         networkRequest.setRawHeader("Authorization", *m_authorization);
-    if (!m_config.extraCaCertificates.isEmpty()) {
-        QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-        ssl.addCaCertificates(m_config.extraCaCertificates);
-        networkRequest.setSslConfiguration(ssl);
-    }
+    networkRequest.setSslConfiguration(sslConfiguration());
     if (request.body)
         return m_network->sendCustomRequest(networkRequest, request.method, *request.body);
     return m_network->sendCustomRequest(networkRequest, request.method);

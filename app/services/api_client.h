@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 #include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QString>
 #include <QUrl>
 #include <QUrlQuery>
@@ -51,6 +52,9 @@ public:
     ~ApiClient() override;
 
     QUrl baseUrl() const { return m_config.baseUrl; }
+    // The TLS trust of every request: the system's CAs and the configured extra ones. Whatever
+    // else fetches from the service (pictures in the pages) trusts the same.
+    QSslConfiguration sslConfiguration() const;
 
     // Installed by the session controller: performs a refresh and yields the new access token
     // (or nothing); and ends the session with the given message.
