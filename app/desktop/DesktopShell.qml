@@ -16,7 +16,14 @@ Rectangle {
     // The connection fields whose change calls for a reaction, as last seen (not a binding).
     property var _lastVpn: null
     readonly property ServerPicker serverPicker: ServerPicker {}
-    readonly property VpnNotices notices: VpnNotices {}
+    readonly property VpnNotices notices: VpnNotices { openRoute: shell.openRoute }
+    // The pages the routes open, loaded only when first pushed.
+    readonly property var _routePages: ({
+        billing: "../screens/billing/BillingScreen.qml",
+        plans: "../screens/billing/BillingScreen.qml",
+        subscription: "../screens/wallet/SubscriptionScreen.qml",
+        wallet: "../screens/wallet/WalletScreen.qml"
+    })
 
     function selectTab(tab) {
         if (!_alive)
@@ -30,6 +37,15 @@ Rectangle {
     function push(component, properties) {
         if (stack)
             stack.push(component, properties || {})
+    }
+
+    // Pushes the page of a route over the current one. False for a route without a page here.
+    function openRoute(route) {
+        const page = _routePages[route]
+        if (!_alive || page === undefined)
+            return false
+        push(Qt.resolvedUrl(page), { shell: shell })
+        return true
     }
 
     function openServers() {
@@ -58,7 +74,7 @@ Rectangle {
         case "servers": openServers(); break
         case "news": selectTab("news"); break
         case "profile": selectTab("account"); break
-        default: break // the billing, wallet and devices pages arrive later
+        default: openRoute(route); break // the devices page arrives later
         }
         tray.showWindow()
     }
@@ -152,8 +168,10 @@ Rectangle {
 
     Component.onCompleted: {
         _lastVpn = _vpnSnapshot()
-        // Wallet, store and devices join these loads when their containers exist.
+        // Devices joins these loads when its container exists.
+        App.wallet.requestLoad()
         App.entitlement.requestLoad()
+        App.store.requestLoad()
         App.servers.requestLoad()
         Qt.callLater(onPushRoute)
     }

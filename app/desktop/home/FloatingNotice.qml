@@ -5,6 +5,7 @@ import Tovra
 Rectangle {
     id: notice
     property alias text: label.text
+    property color textColor: "#FF5A5A"
     property int showMs: 4000
 
     function dismiss() {
@@ -32,7 +33,7 @@ Rectangle {
         anchors.margins: 14
         verticalAlignment: Text.AlignVCenter
         wrapMode: Text.Wrap
-        color: "#FF5A5A"
+        color: notice.textColor
         font: Theme.font(14, 500)
     }
 

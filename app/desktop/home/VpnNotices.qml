@@ -7,22 +7,44 @@ import Tovra
 QtObject {
     id: notices
     readonly property ExpirySheets sheets: ExpirySheets {}
+    // Opens a page by its route name (the shell's openRoute); the sheets' buttons lead there.
+    property var openRoute: function (route) {}
     readonly property Component _notice: Qt.createComponent("FloatingNotice.qml")
     property Item _shown: null
 
-    function showNotice(anchor, text) {
+    // Replaces the notice on show; the text is red unless another colour is given.
+    function showNotice(anchor, text, colour) {
         if (_shown)
             _shown.dismiss()
         const host = anchor.Window.contentItem || anchor
-        _shown = _notice.createObject(host, { text: text })
+        const properties = { text: text }
+        if (colour !== undefined)
+            properties.textColor = colour
+        _shown = _notice.createObject(host, properties)
     }
 
     function handleDesktopVpnState(anchor, state) {
         if (state.message)
             showNotice(anchor, state.message)
         if (state.needsPlan)
-            sheets.showAccessBlockedSheet(anchor, App.entitlement.expiryDateText)
+            showAccessBlocked(anchor)
         if (state.deviceLimitReached)
-            sheets.showDeviceLimitSheet(anchor)
+            showDeviceLimit(anchor)
+    }
+
+    // The plan-expired sheet; "Buy a plan" opens the plans page.
+    function showAccessBlocked(anchor) {
+        sheets.showAccessBlockedSheet(anchor, App.entitlement.expiryDateText).then(function (choice) {
+            if (choice === "primary")
+                notices.openRoute("plans")
+        })
+    }
+
+    // The device-limit sheet; "My devices" opens the devices page.
+    function showDeviceLimit(anchor) {
+        sheets.showDeviceLimitSheet(anchor).then(function (choice) {
+            if (choice === "primary")
+                notices.openRoute("devices")
+        })
     }
 }

@@ -1,8 +1,8 @@
 import QtQuick
 import QtQuick.Shapes
 
-// The line icons of the shell, the home page, the picker and the access sheets, drawn on a
-// 24-unit grid like the kit's DIcon (whose set does not hold these).
+// The line icons of the shell, the home page, the picker, the access sheets and the payment
+// pages, drawn on a 24-unit grid like the kit's DIcon (whose set does not hold these).
 Item {
     id: glyph
     property string name
@@ -11,6 +11,22 @@ Item {
     property real strokeWidth: 2
 
     readonly property var paths: ({
+        // The payment and wallet pages
+        addCard: "M21 12V7a2 2 0 0 0-2-2H3a2 2 0 0 0-2 2v10a2 2 0 0 0 2 2h10M1 10h20M19 15v6M16 18h6",
+        giftBox: "M20 12v10H4V12M2 7h20v5H2zM12 22V7M12 7H7.5a2.5 2.5 0 0 1 0-5C11 2 12 7 12 7zM12 7h4.5a2.5 2.5 0 0 0 0-5C13 2 12 7 12 7z",
+        bag: "M6 2L3 6v14a2 2 0 0 0 2 2h14a2 2 0 0 0 2-2V6l-3-4zM3 6h18M16 10a4 4 0 0 1-8 0",
+        replay: "M1 4v6h6M3.51 15a9 9 0 1 0 2.13-9.36L1 10",
+        sliders: "M4 21v-7M4 10V3M12 21v-9M12 8V3M20 21v-5M20 12V3M1 14h6M9 8h6M17 16h6",
+        swap: "M7 10L3 6l4-4M3 6h14M17 14l4 4-4 4M21 18H7",
+        history: "M3 12a9 9 0 1 0 3-6.7L3 8M3 3v5h5M12 7v5l3 2",
+        bank: "M3 21h18M3 10h18M5 6l7-3 7 3M4 10v11M20 10v11M8 14v3M12 14v3M16 14v3",
+        badge: "M12 15a7 7 0 1 0 0-14a7 7 0 1 0 0 14zM8.21 13.89L7 23l5-3 5 3-1.21-9.12",
+        inbox: "M22 12h-6l-2 3h-4l-2-3H2M5.45 5.11L2 12v6a2 2 0 0 0 2 2h16a2 2 0 0 0 2-2v-6l-3.45-6.89A2 2 0 0 0 16.76 4H7.24a2 2 0 0 0-1.79 1.11z",
+        block: "M12 2a10 10 0 1 0 0 20a10 10 0 1 0 0-20zM4.93 4.93l14.14 14.14",
+        warning: "M10.29 3.86L1.82 18a2 2 0 0 0 1.71 3h16.94a2 2 0 0 0 1.71-3L13.71 3.86a2 2 0 0 0-3.42 0zM12 9v4M12 17h.01",
+        copy: "M9 9h11a2 2 0 0 1 2 2v9a2 2 0 0 1-2 2h-9a2 2 0 0 1-2-2zM5 15H4a2 2 0 0 1-2-2V4a2 2 0 0 1 2-2h9a2 2 0 0 1 2 2v1",
+        group: "M17 21v-2a4 4 0 0 0-4-4H5a4 4 0 0 0-4 4v2M9 3a4 4 0 1 0 0 8a4 4 0 1 0 0-8zM23 21v-2a4 4 0 0 0-3-3.87M16 3.13a4 4 0 0 1 0 7.75",
+        shieldCheck: "M12 22s8-4 8-10V5l-8-3-8 3v7c0 6 8 10 8 10zM9 12l2 2 4-4",
         alarmClock: "M12 21a8 8 0 1 0 0-16a8 8 0 1 0 0 16zM12 9v4l2.5 2M5 3L2 6M22 6l-3-3M6.4 18.6L4 21M17.6 18.6L20 21",
         calendar: "M5 4h14a2 2 0 0 1 2 2v14a2 2 0 0 1-2 2H5a2 2 0 0 1-2-2V6a2 2 0 0 1 2-2zM16 2v4M8 2v4M3 10h18",
         power: "M18.4 6.6a9 9 0 1 1-12.8 0M12 2v10",
