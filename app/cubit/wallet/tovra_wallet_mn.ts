@@ -7,5 +7,9 @@
         <source>Failed to load wallet.</source>
         <translation>Хэтэвч ачаалахад алдаа гарлаа.</translation>
     </message>
+    <message>
+        <source>Failed to create invoice.</source>
+        <translation>Нэхэмжлэл үүсгэхэд алдаа гарлаа.</translation>
+    </message>
 </context>
 </TS>
