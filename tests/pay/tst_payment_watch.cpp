@@ -134,6 +134,7 @@ private Q_SLOTS:
         QVERIFY(!watch.polling());
         QVERIFY(api.calls.size() <= PaymentWatch::defaultMaxChecks);
         answerPending(api, watch);
+        QTRY_VERIFY(!watch.checking());
         const qsizetype asked = api.calls.size();
 
         // The hand check still works after the timer has stopped, and a payment found then counts.

@@ -54,6 +54,10 @@ const char *const walletBody = R"({"wallet":{"balance":"7.5","currency":"USD"}})
 const char *const listBody =
     R"({"data":[{"id":"t1","type":"topup","amount":3,"balance_after":7.5},{"id":"t2","type":"purchase","amount":4}]})";
 
+const char *const invoiceBody =
+    R"({"payment_id":"p-9","invoice_id":"i-9","qr_text":"QPAY:p-9","amount":"10000","mock":true,)"
+    R"("links":[{"name":"Khan Bank","logo":"https://x/khan.png","link":"khanbank://q"},7]})";
+
 } // namespace
 
 class TestWallet : public QObject
@@ -220,9 +224,7 @@ private Q_SLOTS:
         QCOMPARE(api.last().method, QByteArray("POST"));
         QCOMPARE(api.last().path, u"/api/v1/wallet/topup"_s);
         QCOMPARE(api.last().body, QJsonObject({{u"amount"_s, 10000}}));
-        api.last().answer(R"({"payment_id":"p-9","invoice_id":"i-9","qr_text":"QPAY:p-9","amount":"10000",
-                              "links":[{"name":"Khan Bank","logo":"https://x/khan.png","link":"khanbank://q"},7],
-                              "mock":true})");
+        api.last().answer(invoiceBody);
         QTRY_VERIFY(outcome->done);
         QVERIFY(outcome->invoice);
         QCOMPARE(outcome->invoice->paymentId, u"p-9"_s);

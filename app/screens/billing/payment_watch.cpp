@@ -125,6 +125,7 @@ QCoro::Task<bool> PaymentWatch::check()
     if (!flight) {
         flight = std::make_shared<PaymentCheckFlight>();
         m_flight = flight;
+        Q_EMIT progressChanged();
         runCheck(flight);
     }
     if (!flight->done)
@@ -145,12 +146,14 @@ QCoro::Task<> PaymentWatch::runCheck(std::shared_ptr<PaymentCheckFlight> flight)
     }
     m_flight.reset();
     // Two checks never run together, yet the confirmation must not repeat whatever happens.
-    if (payment && !m_paid) {
+    const bool confirming = payment && !m_paid;
+    if (confirming) {
         m_paid = true;
         m_timer.stop();
-        Q_EMIT progressChanged();
-        Q_EMIT confirmed(QVariant::fromValue(*payment));
     }
+    Q_EMIT progressChanged();
+    if (confirming)
+        Q_EMIT confirmed(QVariant::fromValue(*payment));
     flight->finish(m_paid);
 }
 

@@ -28,6 +28,7 @@ class PaymentWatch : public QObject
     Q_PROPERTY(bool polling READ polling NOTIFY progressChanged)
     Q_PROPERTY(int pollTicks READ pollTicks NOTIFY progressChanged)
     Q_PROPERTY(bool timedOut READ timedOut NOTIFY progressChanged)
+    Q_PROPERTY(bool checking READ checking NOTIFY progressChanged)
     Q_PROPERTY(bool checkingByHand READ checkingByHand NOTIFY progressChanged)
     Q_PROPERTY(bool paid READ paid NOTIFY progressChanged)
 
@@ -53,6 +54,8 @@ public:
     bool polling() const { return m_timer.isActive(); }
     int pollTicks() const { return m_pollTicks; }
     bool timedOut() const { return m_timedOut; }
+    // A status request is running.
+    bool checking() const { return m_flight != nullptr; }
     bool checkingByHand() const { return m_checkingByHand; }
     bool paid() const { return m_paid; }
 
