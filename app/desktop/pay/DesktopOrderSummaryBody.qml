@@ -64,7 +64,7 @@ DesktopSplit {
                 ValueRow {
                     width: parent.width
                     label: qsTr("Plan price")
-                    value: body.ready ? PayFormat.usd(body.quote.listPriceUsd) : ""
+                    text: body.ready ? PayFormat.usd(body.quote.listPriceUsd) : ""
                     valueName: "orderListPrice"
                     struck: body.ready && body.quote.promoDiscountUsd > 0
                     valueColour: struck ? Theme.textHint : Theme.textStrong
@@ -73,7 +73,7 @@ DesktopSplit {
                     readonly property bool discounted: body.ready && body.quote.promoDiscountUsd > 0
                     width: parent.width
                     label: discounted ? body.discountLabel() : qsTr("Promo code")
-                    value: discounted ? PayFormat.minusUsd(body.quote.promoDiscountUsd) : qsTr("Not used")
+                    text: discounted ? PayFormat.minusUsd(body.quote.promoDiscountUsd) : qsTr("Not used")
                     valueColour: discounted ? Theme.accent : Theme.textMuted
                     valueName: "orderPromo"
                 }
@@ -81,7 +81,7 @@ DesktopSplit {
                     readonly property bool used: body.ready && body.quote.bonusRedeemedUsd > 0
                     width: parent.width
                     label: qsTr("Bonus applied")
-                    value: used ? PayFormat.minusUsd(body.quote.bonusRedeemedUsd) : qsTr("Not used")
+                    text: used ? PayFormat.minusUsd(body.quote.bonusRedeemedUsd) : qsTr("Not used")
                     valueColour: used ? Theme.textStrong : Theme.textMuted
                     valueName: "orderBonus"
                 }
@@ -89,7 +89,7 @@ DesktopSplit {
                     width: parent.width
                     visible: body.ready && body.quote.expiresAt !== undefined
                     label: qsTr("Expires on")
-                    value: visible ? PayFormat.date(body.quote.expiresAt) : ""
+                    text: visible ? PayFormat.date(body.quote.expiresAt) : ""
                     valueName: "orderExpiresOn"
                 }
                 DDivider { width: parent.width; margin: 6 }
@@ -162,14 +162,14 @@ DesktopSplit {
                 ValueRow {
                     width: parent.width
                     label: qsTr("USD amount")
-                    value: body.ready ? PayFormat.usd(body.quote.totalUsd) : ""
+                    text: body.ready ? PayFormat.usd(body.quote.totalUsd) : ""
                     valueName: "orderUsdAmount"
                 }
                 ValueRow {
                     width: parent.width
                     visible: body.hasRate
                     label: qsTr("Today's rate")
-                    value: visible ? "1 USD = " + PayFormat.mnt(body.quote.exchangeRate) : ""
+                    text: visible ? "1 USD = " + PayFormat.mnt(body.quote.exchangeRate) : ""
                     valueName: "orderRate"
                 }
                 TotalRow {

@@ -398,14 +398,14 @@ DesktopSplit {
                 ValueRow {
                     width: parent.width
                     label: qsTr("Plan price")
-                    value: PayFormat.usd(body.listPrice)
+                    text: PayFormat.usd(body.listPrice)
                     valueName: "summaryListPrice"
                 }
                 ValueRow {
                     width: parent.width
                     visible: body.discount > 0
                     label: body.label(body.discountLabel)
-                    value: PayFormat.minusUsd(body.discount)
+                    text: PayFormat.minusUsd(body.discount)
                     valueColour: Theme.accent
                     valueName: "summaryDiscount"
                 }
@@ -413,7 +413,7 @@ DesktopSplit {
                     width: parent.width
                     visible: body.bonus > 0
                     label: qsTr("Bonus applied")
-                    value: PayFormat.minusUsd(body.bonus)
+                    text: PayFormat.minusUsd(body.bonus)
                     valueName: "summaryBonus"
                 }
                 TotalRow {
@@ -426,7 +426,7 @@ DesktopSplit {
                     width: parent.width
                     visible: body.free && !!body.quote && body.quote.expiresAt !== undefined
                     label: qsTr("Expires on")
-                    value: body.quote && body.quote.expiresAt !== undefined ? PayFormat.date(body.quote.expiresAt) : ""
+                    text: body.quote && body.quote.expiresAt !== undefined ? PayFormat.date(body.quote.expiresAt) : ""
                 }
                 DText {
                     objectName: "summaryCashback"

@@ -5,17 +5,17 @@ import Tovra
 // unless another is given; a value struck through shows a price that no longer applies.
 SummaryRow {
     id: row
-    property string value
+    property string text
     property color valueColour: Theme.textStrong
     property bool struck: false
     property string valueName: ""
 
     Accessible.role: Accessible.StaticText
-    Accessible.name: label + " " + value
+    Accessible.name: label + " " + text
 
     Text {
         objectName: row.valueName
-        text: row.value
+        text: row.text
         color: row.valueColour
         font.family: Theme.fontFamily
         font.pixelSize: 13

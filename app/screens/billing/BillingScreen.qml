@@ -19,7 +19,10 @@ Item {
         const q = App.checkout.quote
         return q && q.package === selectedPackage && (q.cycle === selectedCycle || q.cycle === "") ? q : undefined
     }
-    readonly property var cyclePrice: App.checkout.cyclePrice(selectedCycle)
+    readonly property var cyclePrice: {
+        App.checkout.cycles // re-read when the price list changes
+        return App.checkout.cyclePrice(selectedCycle)
+    }
 
     function refreshQuote() {
         App.checkout.requestQuote(selectedCycle, selectedPackage, useBonus)

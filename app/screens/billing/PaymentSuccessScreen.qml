@@ -64,44 +64,44 @@ Item {
                     ValueRow {
                         width: parent.width
                         label: qsTr("Transaction ID")
-                        value: page.receipt.transactionId
+                        text: page.receipt.transactionId
                         valueName: "receiptTransactionId"
                     }
                     ValueRow {
                         width: parent.width
                         label: qsTr("Date")
-                        value: page.receipt.date
+                        text: page.receipt.date
                         valueName: "receiptDate"
                     }
                     ValueRow {
                         width: parent.width
                         label: qsTr("Payment method")
-                        value: page.receipt.method
+                        text: page.receipt.method
                         valueName: "receiptMethod"
                     }
                     ValueRow {
                         width: parent.width
                         label: qsTr("Plan")
-                        value: page.receipt.plan
+                        text: page.receipt.plan
                         valueName: "receiptPlan"
                     }
                     ValueRow {
                         width: parent.width
                         label: qsTr("Amount")
-                        value: page.receipt.amount
+                        text: page.receipt.amount
                         valueName: "receiptAmount"
                     }
                     ValueRow {
                         width: parent.width
                         visible: page.receipt.expiresOn !== ""
                         label: qsTr("Expires on")
-                        value: page.receipt.expiresOn
+                        text: page.receipt.expiresOn
                         valueName: "receiptExpiresOn"
                     }
                     ValueRow {
                         width: parent.width
                         label: qsTr("Status")
-                        value: qsTr("Successful")
+                        text: qsTr("Successful")
                         valueColour: Theme.active
                     }
                 }

@@ -100,7 +100,7 @@ WalletPageFrame {
                 ValueRow {
                     width: parent.width
                     label: qsTr("Extra device slot")
-                    value: page.entitlement.hasActiveAddon ? qsTr("Active") : qsTr("Inactive")
+                    text: page.entitlement.hasActiveAddon ? qsTr("Active") : qsTr("Inactive")
                     valueColour: page.entitlement.hasActiveAddon ? Theme.active : Theme.textMuted
                     valueName: "statusAddon"
                 }
@@ -132,7 +132,7 @@ WalletPageFrame {
                     width: parent.width
                     visible: page.entitlement.expiresOnText !== ""
                     label: qsTr("Expires on")
-                    value: page.entitlement.expiresOnText
+                    text: page.entitlement.expiresOnText
                     valueColour: planCard.tone
                     valueName: "planExpiresOn"
                 }
@@ -140,7 +140,7 @@ WalletPageFrame {
                     width: parent.width
                     visible: page.entitlement.remainingDays > 0
                     label: qsTr("Time left")
-                    value: qsTr("%1 days").arg(page.entitlement.remainingDays)
+                    text: qsTr("%1 days").arg(page.entitlement.remainingDays)
                     valueColour: planCard.tone
                     valueName: "planTimeLeft"
                 }
@@ -148,7 +148,7 @@ WalletPageFrame {
                 ValueRow {
                     width: parent.width
                     label: qsTr("Device access")
-                    value: qsTr("%1 devices total").arg(page.entitlement.vpnDeviceLimit)
+                    text: qsTr("%1 devices total").arg(page.entitlement.vpnDeviceLimit)
                     valueName: "planDevices"
                 }
                 Text {
@@ -178,7 +178,7 @@ WalletPageFrame {
                 ValueRow {
                     width: parent.width
                     label: qsTr("Extra device slot")
-                    value: page.entitlement.hasActiveAddon ? qsTr("Active") : qsTr("Inactive")
+                    text: page.entitlement.hasActiveAddon ? qsTr("Active") : qsTr("Inactive")
                     valueColour: page.entitlement.hasActiveAddon ? Theme.active : Theme.textMuted
                     valueName: "addonStatus"
                 }
