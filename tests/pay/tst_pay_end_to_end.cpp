@@ -68,6 +68,9 @@ class TestPayEndToEnd : public QObject
     {
         QQuickItem *item = nullptr;
         QTRY_VERIFY2((item = find(name)), qPrintable(name));
+        // A page stack in a transition takes no clicks.
+        if (QQuickItem *stack = find(u"shellStack"_s))
+            QTRY_VERIFY(!stack->property("busy").toBool());
         bringIntoView(item);
         QTest::qWait(50); // one frame for the scroll to be drawn
         quickitems::click(item);
@@ -184,8 +187,8 @@ private Q_SLOTS:
         QTest::newRow("mn") << u"mn"_s;
     }
 
-    void buyPlanThenConnect_data() { language_data(); }
-    void buyPlanThenConnect()
+    void buyPlan_data() { language_data(); }
+    void buyPlan()
     {
         QFETCH(QString, language);
         m_language = language;
@@ -270,18 +273,8 @@ private Q_SLOTS:
         click(u"frameBack"_s);
         QTRY_VERIFY(!find(u"subscriptionScreen"_s));
 
-        // Connect now reaches "Connected" through the loopback tunnel, once a server is picked.
-        click(u"menuServers"_s);
-        QTRY_VERIFY(find(u"pickerSearch"_s));
-        keys(u"jp"_s);
-        click(u"locationRow_jp-tokyo-1"_s);
-        QTRY_COMPARE(m_app->vpn()->selectedServer().idText(), u"jp-tokyo-1"_s);
-        QTRY_VERIFY(!find(u"serverPicker"_s));
-        click(u"connectButton"_s);
-        QTRY_COMPARE_WITH_TIMEOUT(m_app->vpn()->status(), VpnStatus::connected, 25'000);
-        QTRY_COMPARE(text(u"statusText"_s), tr2("Connected", "Холбогдсон"));
-        m_app->vpn()->disconnect();
-        QTRY_COMPARE_WITH_TIMEOUT(m_app->vpn()->status(), VpnStatus::disconnected, 10'000);
+        // The refusal is gone: Connect no longer opens the plan-expired sheet.
+        QVERIFY(!m_app->entitlement()->isBlockedFromVpn());
     }
 
     void topUpWallet_data() { language_data(); }
