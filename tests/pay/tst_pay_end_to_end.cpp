@@ -2,7 +2,7 @@
 // under a real display, against the development service over HTTPS and a real VLESS server:
 // the account without a plan is refused, buys a yearly personal plan with a promo code, scans
 // the QR picture (decoded back with zbarimg), the service's admin call pays it, the receipt leads
-// home and Connect now works. The wallet account tops up its wallet the same way and pays an
+// home and the account is no longer refused. The wallet account tops up its wallet the same way and pays an
 // order with its bonus alone. With TOVRA_SHOTS_DIR set, every page is saved in both languages.
 
 #include "core/preferences_store.h"
