@@ -7,6 +7,8 @@
 #include <QJsonDocument>
 #include <QRandomGenerator>
 
+#include <algorithm>
+
 #include <sodium.h>
 
 namespace {
@@ -89,8 +91,8 @@ bool AccountStore::loadSeedAccounts(const QJsonArray &accounts, QString *error)
         }
         account.passwordHash = hashPassword(password);
         if (seed.value(QLatin1String("plan_days")).isDouble())
-            account.planExpiresAt = now.addSecs(
-                qint64(seed.value(QLatin1String("plan_days")).toDouble() * 24 * 3600));
+            account.planExpiresAt = now.addSecs(qint64(
+                std::clamp(seed.value(QLatin1String("plan_days")).toDouble(), -36500.0, 36500.0) * 24 * 3600));
         account.addon = seed.value(QLatin1String("addon")).toBool();
         account.vpnDeviceLimit = seed.value(QLatin1String("vpn_device_limit")).toInt();
         account.maxDevices = seed.value(QLatin1String("max_devices")).toInt();
@@ -237,14 +239,16 @@ void AccountStore::removeAccount(const QString &id)
     m_sessions.remove_if([&](const DevSession &session) { return session.userId == id; });
 }
 
-IssuedTokens AccountStore::issueTokens(DevSession &session)
+IssuedTokens AccountStore::issueTokens(DevSession &session, bool newRefreshToken)
 {
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    const IssuedTokens tokens{randomToken(), randomToken()};
+    const IssuedTokens tokens{randomToken(), newRefreshToken ? randomToken() : QString()};
     session.accessDigest = digest(tokens.access.toLatin1());
-    session.refreshDigest = digest(tokens.refresh.toLatin1());
     session.accessExpiresAt = now.addSecs(m_settings.accessTtl.count());
-    session.expiresAt = now.addSecs(m_settings.refreshTtl.count());
+    if (newRefreshToken) {
+        session.refreshDigest = digest(tokens.refresh.toLatin1());
+        session.expiresAt = now.addSecs(m_settings.refreshTtl.count());
+    }
     session.lastUsedAt = now;
     return tokens;
 }
@@ -306,7 +310,7 @@ std::optional<IssuedTokens> AccountStore::rotate(const QString &refreshToken, De
     if (!session || !session->isLive(QDateTime::currentDateTimeUtc()))
         return std::nullopt;
     *found = session;
-    return issueTokens(*session);
+    return issueTokens(*session, m_settings.rotateRefreshTokens);
 }
 
 DevSession *AccountStore::sessionById(const QString &id)
@@ -330,11 +334,11 @@ QList<DevSession *> AccountStore::sessionsOf(const QString &userId)
 
 void AccountStore::revoke(DevSession &session)
 {
+    // The digests stay, so that the signed-out device learns why its tokens stopped working;
+    // neither token passes isLive() any more.
     session.active = false;
     session.vpnEnabled = false;
     session.revokedAt = QDateTime::currentDateTimeUtc();
-    session.accessDigest.clear();
-    session.refreshDigest.clear();
 }
 
 void AccountStore::revokeAllOf(const QString &userId)
@@ -380,6 +384,15 @@ bool AccountStore::consumeResetCode(const QString &email, const QString &code)
     if (--it->attemptsLeft <= 0)
         m_resetCodes.erase(it);
     return false;
+}
+
+bool AccountStore::expireResetCode(const QString &email)
+{
+    const auto it = m_resetCodes.find(normalisedEmail(email));
+    if (it == m_resetCodes.end())
+        return false;
+    it->expiresAt = QDateTime::currentDateTimeUtc().addSecs(-1);
+    return true;
 }
 
 std::optional<QString> AccountStore::lastResetCode(const QString &email) const

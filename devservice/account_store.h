@@ -61,7 +61,7 @@ struct DevServerEntry
 struct IssuedTokens
 {
     QString access;
-    QString refresh;
+    QString refresh; // empty when a refresh kept the refresh token
 };
 
 // Accounts, sessions and the server list of the development service, kept as JSON in the data
@@ -74,6 +74,7 @@ public:
         std::chrono::seconds accessTtl{900};
         std::chrono::seconds refreshTtl{30 * 24 * 3600};
         bool fastHash = false; // libsodium's minimum limits, for tests
+        bool rotateRefreshTokens = true; // false: a refresh answers without a new refresh token
     };
 
     explicit AccountStore(Settings settings) : m_settings(settings) {}
@@ -83,6 +84,7 @@ public:
 
     void setAccessTtl(std::chrono::seconds ttl) { m_settings.accessTtl = ttl; }
     std::chrono::seconds accessTtl() const { return m_settings.accessTtl; }
+    void setRotateRefreshTokens(bool rotate) { m_settings.rotateRefreshTokens = rotate; }
 
     DevAccount *accountByEmail(const QString &email);
     DevAccount *accountById(const QString &id);
@@ -95,7 +97,8 @@ public:
     IssuedTokens startSession(const DevAccount &account, const QString &deviceId);
     enum class TokenState { valid, unknown, expired, revoked };
     DevSession *sessionForAccessToken(const QByteArray &token, TokenState *state);
-    // Exchanges a live refresh token for a new pair; the old refresh token stops working.
+    // Exchanges a live refresh token for a new pair, and the old refresh token stops working; or,
+    // when refresh tokens do not rotate, for a new access token only.
     std::optional<IssuedTokens> rotate(const QString &refreshToken, DevSession **session);
     DevSession *sessionForRefreshToken(const QString &refreshToken);
     DevSession *sessionById(const QString &id);
@@ -108,6 +111,8 @@ public:
     QString issueResetCode(const QString &email);
     bool consumeResetCode(const QString &email, const QString &code);
     std::optional<QString> lastResetCode(const QString &email) const;
+    // Ends the code's lifetime now; false when no code is pending for the address.
+    bool expireResetCode(const QString &email);
 
     const QList<DevServerEntry> &servers() const { return m_servers; }
 
@@ -124,7 +129,7 @@ private:
     };
 
     QString hashPassword(const QString &password) const;
-    IssuedTokens issueTokens(DevSession &session);
+    IssuedTokens issueTokens(DevSession &session, bool newRefreshToken = true);
     bool loadState(const QString &path, QString *error);
     bool loadSeedAccounts(const QJsonArray &accounts, QString *error);
 

@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -26,6 +27,7 @@ void AdminRoutes::install(DevRouter &router)
     router.add("POST", QStringLiteral("/__admin/expire-tokens"), bind(&AdminRoutes::expireTokens));
     router.add("POST", QStringLiteral("/__admin/plan"), bind(&AdminRoutes::setPlan));
     router.add("GET", QStringLiteral("/__admin/reset-code"), bind(&AdminRoutes::resetCode));
+    router.add("POST", QStringLiteral("/__admin/expire-reset-code"), bind(&AdminRoutes::expireResetCode));
 }
 
 DevResponse AdminRoutes::addFault(const DevRequest &request)
@@ -54,19 +56,35 @@ DevResponse AdminRoutes::requests(const DevRequest &)
 {
     QJsonArray list;
     for (const RequestRecord &record : m_requests) {
-        list.append(QJsonObject{{QStringLiteral("method"), QString::fromLatin1(record.method)},
-                                {QStringLiteral("path"), record.path},
-                                {QStringLiteral("status"), record.status}});
+        QJsonObject entry{{QStringLiteral("method"), QString::fromLatin1(record.method)},
+                          {QStringLiteral("path"), record.path},
+                          {QStringLiteral("status"), record.status}};
+        if (!record.idempotencyKey.isEmpty())
+            entry.insert(QStringLiteral("idempotency_key"), QString::fromLatin1(record.idempotencyKey));
+        if (record.replayed)
+            entry.insert(QStringLiteral("replayed"), true);
+        if (record.injected)
+            entry.insert(QStringLiteral("injected"), true);
+        list.append(entry);
     }
     return DevResponse::json(200, QJsonObject{{QStringLiteral("requests"), list}});
 }
 
 DevResponse AdminRoutes::config(const DevRequest &request)
 {
-    const QJsonValue ttl = request.json().value(QLatin1String("access_ttl_seconds"));
-    if (!ttl.isDouble() || ttl.toInt() < 1)
+    const QJsonObject body = request.json();
+    const QJsonValue ttl = body.value(QLatin1String("access_ttl_seconds"));
+    const QJsonValue rotate = body.value(QLatin1String("rotate_refresh_tokens"));
+    if (!ttl.isUndefined() && (!ttl.isDouble() || ttl.toInt() < 1))
         return DevResponse::error(422, QStringLiteral("\"access_ttl_seconds\" must be at least 1."));
-    m_store.setAccessTtl(std::chrono::seconds(ttl.toInt()));
+    if (!rotate.isUndefined() && !rotate.isBool())
+        return DevResponse::error(422, QStringLiteral("\"rotate_refresh_tokens\" must be true or false."));
+    if (ttl.isUndefined() && rotate.isUndefined())
+        return DevResponse::error(422, QStringLiteral("Nothing to change."));
+    if (!ttl.isUndefined())
+        m_store.setAccessTtl(std::chrono::seconds(ttl.toInt()));
+    if (!rotate.isUndefined())
+        m_store.setRotateRefreshTokens(rotate.toBool());
     return done();
 }
 
@@ -93,7 +111,8 @@ DevResponse AdminRoutes::setPlan(const DevRequest &request)
         return DevResponse::error(404, QStringLiteral("No such account."));
     const QDateTime now = QDateTime::currentDateTimeUtc();
     if (body.value(QLatin1String("active")).toBool()) {
-        const double days = body.value(QLatin1String("days")).toDouble(30);
+        // Bounded to a century, so that the seconds below stay within qint64.
+        const double days = std::clamp(body.value(QLatin1String("days")).toDouble(30), -36500.0, 36500.0);
         account->planExpiresAt = now.addSecs(qint64(days * 24 * 3600));
     } else {
         account->planExpiresAt = now.addSecs(-1);
@@ -109,4 +128,11 @@ DevResponse AdminRoutes::resetCode(const DevRequest &request)
     if (!code)
         return DevResponse::error(404, QStringLiteral("No code was sent to this address."));
     return DevResponse::json(200, QJsonObject{{QStringLiteral("code"), *code}});
+}
+
+DevResponse AdminRoutes::expireResetCode(const DevRequest &request)
+{
+    if (!m_store.expireResetCode(request.json().value(QLatin1String("email")).toString()))
+        return DevResponse::error(404, QStringLiteral("No code is pending for this address."));
+    return done();
 }

@@ -9,6 +9,9 @@ struct RequestRecord
     QByteArray method;
     QString path;
     int status = 0; // 0: the connection was dropped
+    QByteArray idempotencyKey; // as sent; empty when none
+    bool replayed = false;     // answered from the idempotency cache
+    bool injected = false;     // answered by a fault instead of the service
 };
 
 // Test controls under /__admin/, answered to loopback peers only: faults per path, the request
@@ -32,6 +35,7 @@ private:
     DevResponse expireTokens(const DevRequest &request);
     DevResponse setPlan(const DevRequest &request);
     DevResponse resetCode(const DevRequest &request);
+    DevResponse expireResetCode(const DevRequest &request);
 
     AccountStore &m_store;
     FaultTable &m_faults;

@@ -129,12 +129,13 @@ DevResponse ApiRoutes::tokenAnswer(int status, const DevAccount &account, const 
 {
     QJsonObject answer{
         {QStringLiteral("access_token"), tokens.access},
-        {QStringLiteral("refresh_token"), tokens.refresh},
         {QStringLiteral("token_type"), QStringLiteral("Bearer")},
         {QStringLiteral("expires_in"), qint64(m_store.accessTtl().count())},
         {QStringLiteral("user"), QJsonObject{{QStringLiteral("id"), account.id},
                                              {QStringLiteral("email"), account.email}}},
     };
+    if (!tokens.refresh.isEmpty())
+        answer.insert(QStringLiteral("refresh_token"), tokens.refresh);
     if (!deviceId.isEmpty())
         answer.insert(QStringLiteral("device_id"), deviceId);
     return DevResponse::json(status, answer);
@@ -280,13 +281,34 @@ DevResponse ApiRoutes::servers(const DevRequest &request, const Caller &caller)
     return pagedList(all, request.query);
 }
 
+QList<std::pair<QString, QString>> ApiRoutes::Tunnel::linkParameters() const
+{
+    QList<std::pair<QString, QString>> parameters{{QStringLiteral("encryption"), QStringLiteral("none")}};
+    if (realityPublicKey.isEmpty()) {
+        parameters.append({QStringLiteral("security"), QStringLiteral("none")});
+    } else {
+        parameters.append({{QStringLiteral("security"), QStringLiteral("reality")},
+                           {QStringLiteral("sni"), realityServerName},
+                           {QStringLiteral("fp"), QStringLiteral("chrome")},
+                           {QStringLiteral("pbk"), realityPublicKey},
+                           {QStringLiteral("sid"), realityShortId}});
+        if (!flow.isEmpty())
+            parameters.append({QStringLiteral("flow"), flow});
+    }
+    parameters.append({QStringLiteral("type"), QStringLiteral("tcp")});
+    return parameters;
+}
+
 QString ApiRoutes::shareLink(const QString &userId, const QString &remark) const
 {
     const QString host = m_tunnel.host.contains(QLatin1Char(':'))
         ? QStringLiteral("[%1]").arg(m_tunnel.host)
         : m_tunnel.host;
-    return QStringLiteral("vless://%1@%2:%3?encryption=none&security=none&type=tcp#%4")
-        .arg(userId, host, QString::number(m_tunnel.port),
+    QStringList query;
+    for (const auto &[key, value] : m_tunnel.linkParameters())
+        query.append(key + QLatin1Char('=') + QString::fromLatin1(QUrl::toPercentEncoding(value)));
+    return QStringLiteral("vless://%1@%2:%3?%4#%5")
+        .arg(userId, host, QString::number(m_tunnel.port), query.join(QLatin1Char('&')),
              QString::fromLatin1(QUrl::toPercentEncoding(remark)));
 }
 
@@ -304,10 +326,16 @@ DevResponse ApiRoutes::vpnConfig(const DevRequest &request, const Caller &caller
         session.vpnEnabled = true;
         m_store.save();
     }
+    QJsonObject params;
+    for (const auto &[key, value] : m_tunnel.linkParameters()) {
+        if (key != QLatin1String("encryption"))
+            params.insert(key, value);
+    }
     QJsonArray servers;
     for (const DevServerEntry &server : m_store.servers()) {
-        // The local tunnel speaks plain VLESS (Debian's v2ray has no REALITY); the entries keep
-        // the production protocol name so that the client treats them as connectable.
+        // Without REALITY parameters the tunnel speaks plain VLESS (Debian's v2ray has no
+        // REALITY); the entries keep the production protocol name either way, so that the
+        // client treats them as connectable.
         servers.append(QJsonObject{
             {QStringLiteral("server_id"), server.id},
             {QStringLiteral("name"), server.name},
@@ -315,9 +343,8 @@ DevResponse ApiRoutes::vpnConfig(const DevRequest &request, const Caller &caller
             {QStringLiteral("protocol"), QStringLiteral("vless-reality")},
             {QStringLiteral("host"), m_tunnel.host},
             {QStringLiteral("port"), m_tunnel.port},
-            {QStringLiteral("public_key"), QString()},
-            {QStringLiteral("params"), QJsonObject{{QStringLiteral("security"), QStringLiteral("none")},
-                                                   {QStringLiteral("type"), QStringLiteral("tcp")}}},
+            {QStringLiteral("public_key"), m_tunnel.realityPublicKey},
+            {QStringLiteral("params"), params},
             {QStringLiteral("link"), shareLink(account.id, QStringLiteral("Tovra ") + server.name)},
         });
     }

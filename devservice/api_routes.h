@@ -3,17 +3,30 @@
 #include "account_store.h"
 #include "http_types.h"
 
+#include <QList>
+#include <QString>
+
 #include <functional>
+#include <utility>
 
 // The service API as the client speaks it: accounts, sessions, entitlement, servers and the VPN
 // profile.
 class ApiRoutes
 {
 public:
+    // The VLESS server the profiles point at. Without a REALITY public key it speaks plain VLESS
+    // (what Debian's v2ray serves); with one, the links carry its REALITY parameters.
     struct Tunnel
     {
         QString host = QStringLiteral("127.0.0.1");
         int port = 10443;
+        QString realityPublicKey;  // x25519, unpadded base64url
+        QString realityShortId;    // hex, may be empty
+        QString realityServerName; // one of the server's REALITY server names
+        QString flow;              // e.g. "xtls-rprx-vision"; empty: none
+
+        // The query of the share link, in the order the entries' "params" list it.
+        QList<std::pair<QString, QString>> linkParameters() const;
     };
 
     ApiRoutes(AccountStore &store, Tunnel tunnel, std::function<void(const QString &)> log)

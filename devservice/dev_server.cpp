@@ -25,6 +25,7 @@ QByteArray reasonPhrase(int status)
     case 200: return "OK";
     case 201: return "Created";
     case 204: return "No Content";
+    case 302: return "Found";
     case 400: return "Bad Request";
     case 401: return "Unauthorized";
     case 403: return "Forbidden";
@@ -56,16 +57,22 @@ DevRequest copyRequest(const QHttpServerRequest &request)
 
 } // namespace
 
-DevServer::DevServer(AccountStore &store, PurchaseStore &purchases, ApiRoutes::Tunnel tunnel,
-                     QObject *parent)
+DevServer::DevServer(AccountStore &store, PurchaseStore &purchases, ReleaseStore &releases,
+                     ApiRoutes::Tunnel tunnel, QObject *parent)
     : QAbstractHttpServer(parent),
       m_apiRoutes(store, std::move(tunnel), [this](const QString &line) { log(line); }),
       m_adminRoutes(store, m_faults, m_requests),
-      m_purchaseRoutes(purchases)
+      m_purchaseRoutes(purchases),
+      m_updateRoutes(releases)
 {
     m_apiRoutes.install(m_api);
+    m_newsRoutes.install(m_api);
+    m_updateRoutes.install(m_api);
     m_adminRoutes.install(m_admin);
     m_purchaseRoutes.install(m_api, m_admin);
+    m_updateRoutes.installAdmin(m_admin);
+    if (!m_newsRoutes.seedError().isEmpty())
+        log(QStringLiteral("warning: no news: %1").arg(m_newsRoutes.seedError()));
 }
 
 void DevServer::log(const QString &line)
@@ -80,14 +87,27 @@ bool DevServer::handleRequest(const QHttpServerRequest &httpRequest, QTcpSocket 
     const bool isAdmin = request.path.startsWith(adminPrefix);
 
     DevResponse response;
+    // Release files are streamed from disk rather than written as one answer.
+    std::function<void(QTcpSocket *)> stream;
     std::optional<Fault> fault;
+    bool replayed = false;
     if (isAdmin) {
         response = request.peer.isLoopback()
             ? m_admin.dispatch(request)
             : DevResponse::error(403, QStringLiteral("Admin calls are accepted from loopback only."));
     } else {
         fault = m_faults.take(request.method, request.path);
-        response = fault && fault->replacesAnswer() ? fault->answer() : m_api.dispatch(request);
+        if (fault && fault->replacesAnswer()) {
+            response = fault->answer();
+        } else if (UpdateRoutes::isDownload(request.path)) {
+            UpdateRoutes::Download download = m_updateRoutes.download(request);
+            response = download.response;
+            stream = std::move(download.stream);
+        } else {
+            const auto answer = m_idempotency.answer(request, [&] { return m_api.dispatch(request); });
+            response = answer.response;
+            replayed = answer.replayed;
+        }
     }
 
     const bool drop = fault && fault->drop;
@@ -95,41 +115,73 @@ bool DevServer::handleRequest(const QHttpServerRequest &httpRequest, QTcpSocket 
     if (!isAdmin) {
         if (m_requests.size() >= maxLoggedRequests)
             m_requests.removeFirst();
-        m_requests.append(RequestRecord{request.method, request.path, status});
+        m_requests.append(RequestRecord{request.method, request.path, status,
+                                        request.headers.value("idempotency-key"), replayed,
+                                        fault && fault->replacesAnswer()});
     }
     // Encoded, so that a crafted path cannot forge log lines.
     const QString loggedPath = httpRequest.url().path(QUrl::FullyEncoded);
     log(QStringLiteral("%1 %2 %3").arg(QString::fromLatin1(request.method), loggedPath,
                                          drop ? QStringLiteral("dropped") : QString::number(status)));
 
+    deliver(socket, response, fault, std::move(stream));
+    return true;
+}
+
+void DevServer::deliver(QTcpSocket *socket, const DevResponse &response, const std::optional<Fault> &fault,
+                        std::function<void(QTcpSocket *)> stream)
+{
     const QPointer<QTcpSocket> target(socket);
-    const auto deliver = [target, response, drop] {
+    const auto write = [stream, response](QTcpSocket *to) {
+        if (stream)
+            stream(to);
+        else
+            to->write(head(response) + response.body);
+    };
+    if (!fault || (fault->delayMs == 0 && !fault->drop && fault->trickleMs == 0)) {
+        write(socket);
+        return;
+    }
+    // Aborting inside the server's own read handler would pull the socket from under it.
+    const bool drop = fault->drop;
+    const int trickleMs = fault->trickleMs;
+    QTimer::singleShot(fault->delayMs, this, [this, target, response, drop, trickleMs, write, streamed = bool(stream)] {
         if (!target)
             return;
-        if (drop)
+        if (drop) {
             target->abort();
-        else
-            write(target, response);
-    };
-    // Aborting inside the server's own read handler would pull the socket from under it.
-    if (fault && (fault->delayMs > 0 || drop))
-        QTimer::singleShot(fault->delayMs, this, deliver);
-    else
-        deliver();
-    return true;
+            return;
+        }
+        if (trickleMs == 0 || streamed) {
+            write(target);
+            return;
+        }
+        // The head at once, then the body a piece at a time with a pause before each.
+        target->write(head(response));
+        constexpr int pieces = Fault::tricklePieces;
+        const qsizetype size = (response.body.size() + pieces - 1) / pieces;
+        for (int i = 0; i < pieces; ++i) {
+            const QByteArray piece = response.body.mid(i * size, size);
+            QTimer::singleShot(trickleMs * (i + 1), this, [target, piece] {
+                if (target)
+                    target->write(piece);
+            });
+        }
+    });
 }
 
 void DevServer::missingHandler(const QHttpServerRequest &, QTcpSocket *socket)
 {
-    write(socket, DevResponse::error(404, QStringLiteral("Not found.")));
+    const DevResponse response = DevResponse::error(404, QStringLiteral("Not found."));
+    socket->write(head(response) + response.body);
 }
 
-void DevServer::write(QTcpSocket *socket, const DevResponse &response)
+QByteArray DevServer::head(const DevResponse &response)
 {
     QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' '
         + reasonPhrase(response.status) + "\r\n";
     head += "Content-Type: " + response.contentType + "\r\n";
     head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
     head += "Connection: keep-alive\r\n\r\n";
-    socket->write(head + response.body);
+    return head;
 }

@@ -6,6 +6,9 @@
 #include "fault_table.h"
 #include "purchase_routes.h"
 #include "purchase_store.h"
+#include "news_routes.h"
+#include "update_routes.h"
+#include "idempotency_cache.h"
 
 #include <QAbstractHttpServer>
 #include <QPointer>
@@ -20,7 +23,8 @@ class DevServer : public QAbstractHttpServer
     Q_OBJECT
 
 public:
-    DevServer(AccountStore &store, PurchaseStore &purchases, ApiRoutes::Tunnel tunnel,
+    DevServer(AccountStore &store, PurchaseStore &purchases, ReleaseStore &releases,
+              ApiRoutes::Tunnel tunnel,
               QObject *parent = nullptr);
 
     FaultTable &faults() { return m_faults; }
@@ -31,13 +35,19 @@ protected:
     void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
 
 private:
-    static void write(QTcpSocket *socket, const DevResponse &response);
+    static QByteArray head(const DevResponse &response);
+    // Writes the answer, or hands the socket to `stream` when the answer is streamed.
+    void deliver(QTcpSocket *socket, const DevResponse &response, const std::optional<Fault> &fault,
+                 std::function<void(QTcpSocket *)> stream);
 
     FaultTable m_faults;
+    IdempotencyCache m_idempotency;
     QList<RequestRecord> m_requests;
     ApiRoutes m_apiRoutes;
     AdminRoutes m_adminRoutes;
     PurchaseRoutes m_purchaseRoutes;
+    NewsRoutes m_newsRoutes;
+    UpdateRoutes m_updateRoutes;
     DevRouter m_api;
     DevRouter m_admin;
 };

@@ -18,6 +18,7 @@ std::optional<Fault> Fault::fromJson(const QJsonObject &json)
         fault.contentType = contentType.toLatin1();
     fault.malformed = json.value(QLatin1String("malformed")).toBool();
     fault.drop = json.value(QLatin1String("drop")).toBool();
+    fault.trickleMs = qMax(0, json.value(QLatin1String("trickle_ms")).toInt());
     fault.times = qMax(0, json.value(QLatin1String("times")).toInt());
     return fault;
 }

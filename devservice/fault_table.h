@@ -19,10 +19,13 @@ struct Fault
     QByteArray contentType = "application/json";
     bool malformed = false;     // a JSON body cut short
     bool drop = false;          // close the connection without an answer
+    int trickleMs = 0;          // the body in tricklePieces pieces, this long apart
     int times = 0;              // how many requests it applies to; 0: until cleared
 
+    static constexpr int tricklePieces = 8;
+
     // Reads {"path", "method", "delay_ms", "status", "body", "content_type", "malformed", "drop",
-    // "times"}; nothing when "path" is missing.
+    // "trickle_ms", "times"}; nothing when "path" is missing.
     static std::optional<Fault> fromJson(const QJsonObject &json);
     bool replacesAnswer() const { return status.has_value() || malformed; }
     DevResponse answer() const;

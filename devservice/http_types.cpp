@@ -1,6 +1,7 @@
 #include "http_types.h"
 
 #include <QJsonDocument>
+#include <QUrl>
 
 QJsonObject DevRequest::json() const
 {
@@ -63,7 +64,8 @@ DevResponse DevRouter::dispatch(DevRequest request) const
         for (qsizetype i = 0; i < segments.size() && matches; ++i) {
             const QString &expected = route.segments[i];
             if (expected.startsWith(QLatin1Char('{')) && expected.endsWith(QLatin1Char('}')))
-                matches = !segments[i].isEmpty() && (params.append(segments[i]), true);
+                matches = !segments[i].isEmpty()
+                    && (params.append(QUrl::fromPercentEncoding(segments[i].toUtf8())), true);
             else
                 matches = expected == segments[i];
         }

@@ -5,6 +5,7 @@
 #include "dev_server.h"
 #include "fault_table.h"
 #include "purchase_store.h"
+#include "release_store.h"
 #include "tls_setup.h"
 
 #include <QCommandLineParser>
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QHostAddress>
 #include <QJsonDocument>
+#include <QRegularExpression>
 
 #include <cstdio>
 
@@ -31,6 +33,26 @@ bool readSeconds(const QCommandLineParser &parser, const QString &name, std::chr
         return false;
     *out = std::chrono::seconds(value);
     return true;
+}
+
+// The REALITY parameters as the core checks them: an x25519 public key in 43 characters of
+// unpadded base64url, a short id of at most 16 hex digits in pairs, and a server name.
+QString realityProblem(const ApiRoutes::Tunnel &tunnel)
+{
+    static const QRegularExpression publicKey(QStringLiteral("^[A-Za-z0-9_-]{43}$"));
+    static const QRegularExpression shortId(QStringLiteral("^([0-9a-fA-F]{2}){0,8}$"));
+    if (tunnel.realityPublicKey.isEmpty()) {
+        if (!tunnel.realityShortId.isEmpty() || !tunnel.realityServerName.isEmpty() || !tunnel.flow.isEmpty())
+            return QStringLiteral("--reality-short-id, --reality-server-name and --reality-flow need --reality-public-key");
+        return {};
+    }
+    if (!publicKey.match(tunnel.realityPublicKey).hasMatch())
+        return QStringLiteral("--reality-public-key wants the server's x25519 public key (43 characters of base64url)");
+    if (!shortId.match(tunnel.realityShortId).hasMatch())
+        return QStringLiteral("--reality-short-id wants up to 16 hex digits, an even number of them");
+    if (tunnel.realityServerName.isEmpty())
+        return QStringLiteral("--reality-server-name is required with --reality-public-key");
+    return {};
 }
 
 } // namespace
@@ -58,6 +80,19 @@ int main(int argc, char *argv[])
     const QCommandLineOption tunnelPort(QStringLiteral("tunnel-port"),
                                         QStringLiteral("Port the VPN profile entries point at."),
                                         QStringLiteral("port"), QStringLiteral("10443"));
+    const QCommandLineOption realityPublicKey(
+        QStringLiteral("reality-public-key"),
+        QStringLiteral("REALITY public key of the VLESS server (xray x25519); links then use REALITY."),
+        QStringLiteral("key"));
+    const QCommandLineOption realityShortId(QStringLiteral("reality-short-id"),
+                                            QStringLiteral("One of the server's REALITY short ids (hex)."),
+                                            QStringLiteral("hex"));
+    const QCommandLineOption realityServerName(QStringLiteral("reality-server-name"),
+                                               QStringLiteral("One of the server's REALITY server names (SNI)."),
+                                               QStringLiteral("name"));
+    const QCommandLineOption realityFlow(QStringLiteral("reality-flow"),
+                                         QStringLiteral("VLESS flow of the server, e.g. xtls-rprx-vision."),
+                                         QStringLiteral("flow"));
     const QCommandLineOption accessTtl(QStringLiteral("access-ttl"),
                                        QStringLiteral("Access-token lifetime in seconds."),
                                        QStringLiteral("seconds"), QStringLiteral("900"));
@@ -66,11 +101,14 @@ int main(int argc, char *argv[])
                                         QStringLiteral("seconds"), QStringLiteral("2592000"));
     const QCommandLineOption fastHash(QStringLiteral("fast-hash"),
                                       QStringLiteral("Hash passwords with libsodium's minimum limits (tests only)."));
+    const QCommandLineOption keepRefreshTokens(QStringLiteral("keep-refresh-tokens"),
+                                               QStringLiteral("Answer a refresh without a new refresh token."));
     const QCommandLineOption fault(QStringLiteral("fault"),
                                    QStringLiteral("A fault as JSON, as POST /__admin/faults takes it (repeatable)."),
                                    QStringLiteral("json"));
-    parser.addOptions({listen, dataDir, seed, tunnelHost, tunnelPort, accessTtl, refreshTtl,
-                       fastHash, fault});
+    parser.addOptions({listen, dataDir, seed, tunnelHost, tunnelPort, realityPublicKey, realityShortId,
+                       realityServerName, realityFlow, accessTtl, refreshTtl, fastHash,
+                       keepRefreshTokens, fault});
     parser.process(app);
 
     const QString listenText = parser.value(listen);
@@ -92,6 +130,7 @@ int main(int argc, char *argv[])
 
     AccountStore::Settings settings;
     settings.fastHash = parser.isSet(fastHash);
+    settings.rotateRefreshTokens = !parser.isSet(keepRefreshTokens);
     if (!readSeconds(parser, QStringLiteral("access-ttl"), &settings.accessTtl)
         || !readSeconds(parser, QStringLiteral("refresh-ttl"), &settings.refreshTtl))
         return fail(QStringLiteral("token lifetimes are whole seconds, at least 1"));
@@ -100,6 +139,12 @@ int main(int argc, char *argv[])
     tunnel.port = parser.value(tunnelPort).toInt();
     if (tunnel.port < 1 || tunnel.port > 65535)
         return fail(QStringLiteral("--tunnel-port must be 1 to 65535"));
+    tunnel.realityPublicKey = parser.value(realityPublicKey);
+    tunnel.realityShortId = parser.value(realityShortId);
+    tunnel.realityServerName = parser.value(realityServerName);
+    tunnel.flow = parser.value(realityFlow);
+    if (const QString problem = realityProblem(tunnel); !problem.isEmpty())
+        return fail(problem);
 
     QString error;
     AccountStore store(settings);
@@ -111,8 +156,11 @@ int main(int argc, char *argv[])
     const std::optional<QSslConfiguration> tls = ensureServerTls(dir, &error);
     if (!tls)
         return fail(error);
+    ReleaseStore releases;
+    if (!releases.open(dir, QStringLiteral(":/seed/releases.json"), &error))
+        return fail(error);
 
-    DevServer server(store, purchases, tunnel);
+    DevServer server(store, purchases, releases, tunnel);
     for (const QString &json : parser.values(fault)) {
         const std::optional<Fault> parsed = Fault::fromJson(QJsonDocument::fromJson(json.toUtf8()).object());
         if (!parsed)
@@ -130,7 +178,7 @@ int main(int argc, char *argv[])
     const QString host = address.protocol() == QAbstractSocket::IPv6Protocol
         ? QStringLiteral("[%1]").arg(address.toString())
         : address.toString();
-    server.log(QStringLiteral("data in %1 (trust %1/ca.pem)").arg(dir));
+    server.log(QStringLiteral("data in %1 (trust %1/ca.pem, release key %1/update-key.pub)").arg(dir));
     server.log(QStringLiteral("listening on https://%1:%2").arg(host).arg(boundPort));
     return app.exec();
 }

@@ -11,10 +11,11 @@ packages=(
     qml6-module-qtqml qml6-module-qtqml-workerscript qml6-module-qtquick-dialogs
     qml6-module-qt5compat-graphicaleffects
     qcoro-qt6-dev libsodium-dev libqrencode-dev zbar-tools
-    v2ray
+    v2ray nftables libnftables-dev dnsmasq-base iproute2
     woff2 python3-fonttools
-    xvfb xauth x11-utils imagemagick librsvg2-bin libgl1-mesa-dri curl bc jq python3
+    xvfb xauth x11-utils imagemagick librsvg2-bin libgl1-mesa-dri curl bc jq python3 tzdata
     g++-mingw-w64-x86-64-posix wine wine64
+    clang
 )
 
 missing=()
@@ -31,6 +32,11 @@ if ((${#missing[@]})); then
         exit 1
     fi
     export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
-    apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    # Another package manager (automatic updates in a desktop's first minutes) may hold the lock:
+    # wait for it, within a bound, instead of failing at once.
+    lock_wait="${TOVRA_APT_LOCK_WAIT:-600}"
+    apt_get=(apt-get -o "DPkg::Lock::Timeout=$lock_wait")
+    echo "If another package manager is running, waiting up to ${lock_wait}s for it (TOVRA_APT_LOCK_WAIT)."
+    "${apt_get[@]}" update -qq
+    "${apt_get[@]}" install -y -qq --no-install-recommends "${missing[@]}"
 fi

@@ -2,6 +2,8 @@
 //   tovra-tunnel convert LINK              print the tunnel configuration for a vless:// link
 //   tovra-tunnel probe LINK [--url URL]    start the tunnel, print the delay through it, stop
 //   tovra-tunnel run LINK                  keep the tunnel up (SOCKS5 on loopback) until Ctrl+C
+//     --whole-device [--dns IP]            ... and send the whole device through it (needs tovra-netd)
+//     --kill-switch                        ... and let nothing else out until Ctrl+C
 // Exit codes: 0 success, 1 no traffic got through, 2 bad arguments or link, 3 tunnel failure.
 
 #include "tunnel/core_process_tunnel.h"
@@ -50,6 +52,29 @@ int convert(const QString &link)
     }
 }
 
+struct RunOptions
+{
+    QString url;
+    bool wholeDevice = false;
+    bool killSwitch = false;
+    QString dns;
+};
+
+QString scopeText(TunnelScope scope)
+{
+    switch (scope) {
+    case TunnelScope::ProxyOnly:
+        return u"programs that use the SOCKS5 proxy"_s;
+    case TunnelScope::WholeDevice:
+        return u"the whole device (TCP and DNS; other UDP is held back)"_s;
+    case TunnelScope::ProxyOnlyNoHelper:
+        return u"programs that use the SOCKS5 proxy: tovra-netd is not installed"_s;
+    case TunnelScope::ProxyOnlyHelperFailed:
+        return u"programs that use the SOCKS5 proxy: tovra-netd refused the capture"_s;
+    }
+    return {};
+}
+
 TunnelStartOptions startOptions(const QString &link)
 {
     const VlessLink parsed = parseVlessLink(link);
@@ -75,26 +100,30 @@ QCoro::Task<void> waitForSignal()
         co_await QCoro::sleepFor(std::chrono::milliseconds(200));
 }
 
-QCoro::Task<int> tunnelCommand(QString command, QString link, QString url)
+QCoro::Task<int> tunnelCommand(QString command, QString link, RunOptions run)
 {
     TunnelStartOptions options;
     try {
         options = startOptions(link);
+        options.proxyOnly = !run.wholeDevice;
     } catch (const VlessLinkError &error) {
         err() << "tovra-tunnel: " << error.what() << Qt::endl;
         co_return BadInput;
     }
     CoreProcessTunnel tunnel;
+    tunnel.setKillSwitch(run.killSwitch);
+    if (!run.dns.isEmpty())
+        tunnel.setDnsResolver(run.dns);
     // A named argument: gcc 12 destroys a braced temporary inside a co_await expression twice.
     const TunnelInitOptions init;
     try {
         co_await tunnel.initializeVless(init);
         co_await tunnel.startVless(options);
         err() << "Tunnel core: " << tunnel.coreName() << "\nSOCKS5 proxy: 127.0.0.1:" << tunnel.socksPort()
-              << Qt::endl;
+              << "\nCarries: " << scopeText(tunnel.scope()) << Qt::endl;
         int result = Ok;
         if (command == u"probe") {
-            const int delay = co_await tunnel.getConnectedServerDelay(url);
+            const int delay = co_await tunnel.getConnectedServerDelay(run.url);
             if (delay >= 0) {
                 out() << "Delay: " << delay << " ms" << Qt::endl;
             } else {
@@ -117,9 +146,9 @@ QCoro::Task<int> tunnelCommand(QString command, QString link, QString url)
     }
 }
 
-QCoro::Task<void> runAndExit(QString command, QString link, QString url)
+QCoro::Task<void> runAndExit(QString command, QString link, RunOptions run)
 {
-    const int code = co_await tunnelCommand(command, link, url);
+    const int code = co_await tunnelCommand(command, link, run);
     QCoreApplication::exit(code);
 }
 
@@ -138,6 +167,13 @@ int main(int argc, char *argv[])
     const QCommandLineOption urlOption(u"url"_s, u"Connectivity address for probe (answers 204)."_s, u"URL"_s,
                                        kDefaultUrl);
     parser.addOption(urlOption);
+    const QCommandLineOption wholeDeviceOption(u"whole-device"_s,
+                                               u"run: send the whole device through the tunnel (needs tovra-netd)."_s);
+    const QCommandLineOption killSwitchOption(u"kill-switch"_s,
+                                              u"run --whole-device: let nothing out but the tunnel until stopped."_s);
+    const QCommandLineOption dnsOption(u"dns"_s, u"run --whole-device: the resolver for every DNS query."_s,
+                                       u"IP"_s);
+    parser.addOptions({wholeDeviceOption, killSwitchOption, dnsOption});
     parser.process(app);
 
     const QStringList arguments = parser.positionalArguments();
@@ -149,6 +185,12 @@ int main(int argc, char *argv[])
     if (command == u"convert")
         return convert(arguments.at(1));
 
-    QTimer::singleShot(0, &app, [&] { runAndExit(command, arguments.at(1), parser.value(urlOption)); });
+    if ((parser.isSet(killSwitchOption) || parser.isSet(dnsOption)) && !parser.isSet(wholeDeviceOption)) {
+        err() << "tovra-tunnel: --kill-switch and --dns go with --whole-device" << Qt::endl;
+        return BadInput;
+    }
+    const RunOptions run{parser.value(urlOption), parser.isSet(wholeDeviceOption), parser.isSet(killSwitchOption),
+                         parser.value(dnsOption)};
+    QTimer::singleShot(0, &app, [&] { runAndExit(command, arguments.at(1), run); });
     return app.exec();
 }

@@ -256,9 +256,16 @@ QSGGeometryNode *vertexColorNode(QSGGeometry::DrawingMode mode)
 void uploadVertices(QSGGeometryNode *node, const std::vector<SgMesh::Vertex> &vertices)
 {
     QSGGeometry *geometry = node->geometry();
-    if (geometry->vertexCount() != int(vertices.size()))
-        geometry->allocate(int(vertices.size()));
-    if (!vertices.empty())
+    // Never empty: Qt's renderer leaves a node it found without vertices out of what it draws,
+    // and vertices that come later do not bring it back. An empty picture is one invisible
+    // (transparent, degenerate) primitive instead.
+    const int placeholder = geometry->drawingMode() == QSGGeometry::DrawPoints ? 1 : 3;
+    const int count = vertices.empty() ? placeholder : int(vertices.size());
+    if (geometry->vertexCount() != count)
+        geometry->allocate(count);
+    if (vertices.empty())
+        std::fill_n(geometry->vertexDataAsColoredPoint2D(), count, SgMesh::Vertex{0, 0, 0, 0, 0, 0});
+    else
         std::memcpy(geometry->vertexDataAsColoredPoint2D(), vertices.data(), vertices.size() * sizeof(SgMesh::Vertex));
     node->markDirty(QSGNode::DirtyGeometry);
 }

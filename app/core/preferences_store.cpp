@@ -1,10 +1,12 @@
 #include "core/preferences_store.h"
 
 #include "core/app_paths.h"
+#include "core/ini_text.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSettings>
+#include <QSaveFile>
 
 namespace {
 
@@ -38,10 +40,26 @@ PreferencesStore::PreferencesStore(QString filePath)
 
 void PreferencesStore::load()
 {
-    QSettings settings(m_filePath, QSettings::IniFormat);
-    const auto keys = settings.allKeys();
-    for (const QString &key : keys)
-        m_values.insert(key, settings.value(key));
+    QFile file(m_filePath);
+    if (file.open(QIODevice::ReadOnly))
+        m_values = IniText::parse(file.readAll());
+}
+
+bool PreferencesStore::save(const QHash<QString, QVariant> &values) const
+{
+    // A file made read-only stays as it is.
+    const QFileInfo existing(m_filePath);
+    if (existing.exists() && !existing.isWritable())
+        return false;
+    QDir().mkpath(existing.absolutePath());
+    QSaveFile file(m_filePath);
+    // Unbuffered: a buffered write that fails only when flushed would still be committed (Qt 6.4).
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    const QByteArray text = IniText::serialise(values);
+    if (file.write(text) != text.size())
+        return false; // discarded: the old file stays
+    return file.commit();
 }
 
 std::optional<QString> PreferencesStore::getString(const QString &key) const
@@ -60,28 +78,23 @@ std::optional<bool> PreferencesStore::getBool(const QString &key) const
 
 bool PreferencesStore::write(const QString &key, const QVariant &value)
 {
-    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
-    QSettings settings(m_filePath, QSettings::IniFormat);
-    if (!settings.isWritable())
+    QHash<QString, QVariant> next = m_values;
+    next.insert(key, value);
+    if (!save(next))
         return false;
-    settings.setValue(key, value);
-    settings.sync();
-    if (settings.status() != QSettings::NoError)
-        return false;
-    m_values.insert(key, value);
+    m_values = std::move(next);
     return true;
 }
 
 bool PreferencesStore::erase(const QString &key)
 {
-    QSettings settings(m_filePath, QSettings::IniFormat);
-    if (!settings.isWritable())
+    if (!m_values.contains(key))
+        return true; // nothing of it on disk either
+    QHash<QString, QVariant> next = m_values;
+    next.remove(key);
+    if (!save(next))
         return false;
-    settings.remove(key);
-    settings.sync();
-    if (settings.status() != QSettings::NoError)
-        return false;
-    m_values.remove(key);
+    m_values = std::move(next);
     return true;
 }
 

@@ -8,8 +8,9 @@
 #include <optional>
 
 // The persistent key-value store of strings and booleans (an INI file per user). Reads come from an
-// in-memory copy; every write goes to disk at once and reports whether it got there, and the copy
-// only changes when it did.
+// in-memory copy; every write replaces the whole file at once (a new file renamed over the old) and
+// reports whether it got there. So the file always holds exactly what the last successful write
+// said: a failed write changes neither the file nor the copy, and is never written later.
 class PreferencesStore
 {
 public:
@@ -36,6 +37,7 @@ public:
 
 private:
     void load();
+    bool save(const QHash<QString, QVariant> &values) const;
 
     QString m_filePath;
     QHash<QString, QVariant> m_values;

@@ -9,6 +9,15 @@ Rectangle {
     id: shell
     objectName: "desktopShell"
     color: Theme.background
+    // The keyboard starts on the shell itself: the first Tab reaches the menu's brand.
+    focus: true
+    // Esc closes the topmost layer: the picker and dialogs close themselves; a page pushed above
+    // the tab's page goes back.
+    Keys.onEscapePressed: function (event) {
+        event.accepted = stack.depth > 1
+        if (event.accepted)
+            stack.pop()
+    }
 
     property string currentTab: "home"
     property bool pickerOpen: false
@@ -17,10 +26,13 @@ Rectangle {
     property var _lastVpn: null
     readonly property ServerPicker serverPicker: ServerPicker {}
     readonly property VpnNotices notices: VpnNotices { openRoute: shell.openRoute }
-    // The pages the routes open, loaded only when first pushed.
-    readonly property var _routePages: ({
+
+    // Pages opened by route name, loaded from their files only when opened. A name without a page
+    // here is not offered: canOpen() says whether it is.
+    readonly property var pageRoutes: ({
         billing: "../screens/billing/BillingScreen.qml",
-        plans: "../screens/billing/BillingScreen.qml",
+        devices: "devices/DevicesScreen.qml",
+        rewards: "../screens/wallet/RewardsScreen.qml",
         subscription: "../screens/wallet/SubscriptionScreen.qml",
         wallet: "../screens/wallet/WalletScreen.qml"
     })
@@ -29,9 +41,16 @@ Rectangle {
         if (!_alive)
             return
         currentTab = tab
-        if (stack)
-            stack.replace(null, tab === "home" ? homePage : placeholderPage,
-                          tab === "home" ? {} : { objectName: tab + "Page", tab: tab })
+        if (!stack)
+            return
+        if (tab === "settings" || tab === "account")
+            stack.replace(null, Qt.resolvedUrl("settings/DesktopSettings.qml"),
+                          { accountForm: tab === "account", shell: shell })
+        else if (tab === "news")
+            // Loaded by address when first opened.
+            stack.replace(null, Qt.resolvedUrl("news/DesktopNews.qml"))
+        else
+            stack.replace(null, homePage)
     }
 
     function push(component, properties) {
@@ -39,13 +58,13 @@ Rectangle {
             stack.push(component, properties || {})
     }
 
-    // Pushes the page of a route over the current one. False for a route without a page here.
+    function canOpen(route) {
+        return pageRoutes[route] !== undefined
+    }
+
     function openRoute(route) {
-        const page = _routePages[route]
-        if (!_alive || page === undefined)
-            return false
-        push(Qt.resolvedUrl(page), { shell: shell })
-        return true
+        if (canOpen(route))
+            push(Qt.resolvedUrl(pageRoutes[route]), { shell: shell })
     }
 
     function openServers() {
@@ -74,7 +93,8 @@ Rectangle {
         case "servers": openServers(); break
         case "news": selectTab("news"); break
         case "profile": selectTab("account"); break
-        default: openRoute(route); break // the devices page arrives later
+        case "plans": openRoute("billing"); break
+        default: openRoute(route); break
         }
         tray.showWindow()
     }
@@ -91,6 +111,8 @@ Rectangle {
         if (now.status === before.status && now.message === before.message
                 && now.needsPlan === before.needsPlan && now.deviceLimitReached === before.deviceLimitReached)
             return
+        if (now.status === 2) // connected
+            App.devices.requestLoad()
         // On the home tab the home page shows these itself.
         if (currentTab !== "home")
             notices.handleDesktopVpnState(shell, now)
@@ -101,10 +123,6 @@ Rectangle {
     Component {
         id: homePage
         DesktopHome { objectName: "homePage"; openServers: shell.openServers; notices: shell.notices }
-    }
-    Component {
-        id: placeholderPage
-        TabPlaceholder {}
     }
 
     DesktopTray {
@@ -130,49 +148,50 @@ Rectangle {
     ContentSurface {
         anchors.fill: parent
 
-        Column {
-            anchors.fill: parent
-            topPadding: 15
-
-            Item {
-                width: parent.width
-                height: menu.height + 4
-                TopMenu {
-                    id: menu
-                    width: Math.min(1080, parent.width - 48)
-                    x: (parent.width - width) / 2
-                    currentTab: shell.currentTab
-                    selectTab: shell.selectTab
-                    openServers: shell.openServers
-                }
+        Item {
+            id: menuSlot
+            y: 15
+            width: parent.width
+            height: menu.height + 4
+            TopMenu {
+                id: menu
+                width: Math.min(1080, parent.width - 48)
+                x: (parent.width - width) / 2
+                currentTab: shell.currentTab
+                selectTab: shell.selectTab
+                openServers: shell.openServers
             }
+        }
 
-            StackView {
-                id: stack
-                objectName: "shellStack"
-                width: parent.width
-                height: parent.height - y
-                initialItem: homePage
+        // Anchored, not placed by a positioner: the stack sizes its first page while it builds it,
+        // and a Column placed (and shrank) the stack during that build, before the stack counted
+        // the page as its own, so the page kept the taller size until the next resize.
+        StackView {
+            id: stack
+            objectName: "shellStack"
+            anchors.top: menuSlot.bottom
+            anchors.bottom: parent.bottom
+            width: parent.width
+            initialItem: homePage
 
-                readonly property int _in: 220
-                readonly property int _back: 160
-                replaceEnter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: stack._in; easing.type: Easing.OutCubic } }
-                replaceExit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: stack._in; easing.type: Easing.OutCubic } }
-                pushEnter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: stack._in; easing.type: Easing.OutCubic } }
-                pushExit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: stack._in; easing.type: Easing.OutCubic } }
-                popEnter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: stack._back; easing.type: Easing.OutCubic } }
-                popExit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: stack._back; easing.type: Easing.OutCubic } }
-            }
+            readonly property int _in: 220
+            readonly property int _back: 160
+            replaceEnter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: stack._in; easing.type: Easing.OutCubic } }
+            replaceExit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: stack._in; easing.type: Easing.OutCubic } }
+            pushEnter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: stack._in; easing.type: Easing.OutCubic } }
+            pushExit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: stack._in; easing.type: Easing.OutCubic } }
+            popEnter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: stack._back; easing.type: Easing.OutCubic } }
+            popExit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: stack._back; easing.type: Easing.OutCubic } }
         }
     }
 
     Component.onCompleted: {
         _lastVpn = _vpnSnapshot()
-        // Devices joins these loads when its container exists.
         App.wallet.requestLoad()
         App.entitlement.requestLoad()
         App.store.requestLoad()
         App.servers.requestLoad()
+        App.devices.requestLoad()
         Qt.callLater(onPushRoute)
     }
     Component.onDestruction: _alive = false

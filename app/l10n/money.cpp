@@ -20,11 +20,15 @@ QString formatUsd(double amount)
 
 namespace {
 
+// An amount no whole number can hold is as unreadable as a text of letters: 0. (Casting it would
+// be undefined and in practice gives the most negative integer.)
 qint64 roundHalfAwayFromZero(double value)
 {
-    if (!std::isfinite(value))
+    const double rounded = std::round(value); // halves away from zero
+    constexpr double limit = 0x1p63;           // 2^63: the first double past the largest qint64
+    if (!std::isfinite(rounded) || rounded >= limit || rounded < -limit)
         return 0;
-    return static_cast<qint64>(std::round(value)); // std::round already rounds halves away from zero
+    return static_cast<qint64>(rounded);
 }
 
 } // namespace

@@ -10,5 +10,5 @@ QString formatMnt(qint64 amount);
 QString formatUsd(double amount);
 
 // Any JSON value as a whole amount: numbers round half away from zero, numeric texts are parsed
-// after trimming, everything else is 0.
+// after trimming, everything else is 0, and so is an amount beyond the range of qint64.
 qint64 moneyToInt(const QJsonValue &value);

@@ -78,12 +78,6 @@ double real(const QJsonValue &value)
     return ok && std::isfinite(parsed) ? parsed : 0.0;
 }
 
-std::optional<QDateTime> date(const QJsonValue &value)
-{
-    const std::optional<QDateTime> written = JsonRead::isoDateTime(value);
-    return written ? std::optional(written->toLocalTime()) : std::nullopt;
-}
-
 } // namespace CheckoutRead
 
 CheckoutQuote CheckoutQuote::fromJson(const QJsonObject &json)
@@ -99,7 +93,7 @@ CheckoutQuote CheckoutQuote::fromJson(const QJsonObject &json)
     quote.exchangeRate = CheckoutRead::real(member(json, "exchange_rate"));
     quote.cashbackUsd = CheckoutRead::real(member(json, "cashback_usd"));
     quote.addonDays = clampedInt(CheckoutRead::integer(member(json, "addon_days")));
-    quote.expiresAt = CheckoutRead::date(member(json, "expires_at"));
+    quote.expiresAt = JsonRead::dateTime(member(json, "expires_at"));
     quote.freePromo = member(json, "free_promo") == QJsonValue(true);
     return quote;
 }

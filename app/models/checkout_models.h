@@ -20,8 +20,6 @@ namespace CheckoutRead {
 qint64 integer(const QJsonValue &value);
 // A JSON number as it is; anything else is its text form read as a decimal number, or 0.0.
 double real(const QJsonValue &value);
-// None for a missing or null value or a text that is not an ISO 8601 date-time; else local time.
-std::optional<QDateTime> date(const QJsonValue &value);
 
 } // namespace CheckoutRead
 

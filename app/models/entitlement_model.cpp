@@ -1,7 +1,6 @@
 #include "entitlement_model.h"
 
 #include "json_read.h"
-#include "l10n/money.h"
 
 #include <algorithm>
 #include <climits>
@@ -10,16 +9,10 @@ namespace {
 
 int readInt(const QJsonValue &value)
 {
-    return static_cast<int>(std::clamp<qint64>(moneyToInt(value), INT_MIN, INT_MAX));
+    return static_cast<int>(std::clamp<qint64>(JsonRead::wholeNumber(value), INT_MIN, INT_MAX));
 }
 
 } // namespace
-
-std::optional<QDateTime> EntitlementModel::readDate(const QJsonValue &value)
-{
-    const std::optional<QDateTime> written = JsonRead::isoDateTime(value);
-    return written ? std::optional(written->toLocalTime()) : std::nullopt;
-}
 
 EntitlementModel EntitlementModel::fromJson(const QJsonObject &json)
 {
@@ -28,10 +21,10 @@ EntitlementModel EntitlementModel::fromJson(const QJsonObject &json)
     // Only the JSON boolean true counts; "true" or 1 do not.
     model.hasActiveSubscription = json.value(QLatin1String("has_active_subscription")) == QJsonValue(true);
     model.hasActiveAddon = json.value(QLatin1String("has_active_addon")) == QJsonValue(true);
-    model.subscriptionExpiresAt = readDate(json.value(QLatin1String("subscription_expires_at")));
+    model.subscriptionExpiresAt = JsonRead::dateTime(json.value(QLatin1String("subscription_expires_at")));
     model.remainingDays = readInt(json.value(QLatin1String("remaining_days")));
-    model.subscriptionExpiredAt = readDate(json.value(QLatin1String("subscription_expired_at")));
-    model.addonExpiresAt = readDate(json.value(QLatin1String("addon_expires_at")));
+    model.subscriptionExpiredAt = JsonRead::dateTime(json.value(QLatin1String("subscription_expired_at")));
+    model.addonExpiresAt = JsonRead::dateTime(json.value(QLatin1String("addon_expires_at")));
     return model;
 }
 

@@ -22,9 +22,5 @@ struct EntitlementModel
     // The service's answer: the object under "entitlement", else under "data", else the body itself.
     static EntitlementModel fromBody(const QJsonObject &body);
 
-    // An ISO 8601 date or date-time (a blank may stand for the "T"; optional fraction, "Z" or
-    // offset) in local time; a value without a zone is taken as local. Anything else is none.
-    static std::optional<QDateTime> readDate(const QJsonValue &value);
-
     bool operator==(const EntitlementModel &) const = default;
 };

@@ -1,5 +1,7 @@
 #include "json_read.h"
 
+#include "core/whole_number.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -59,6 +61,27 @@ std::optional<QDateTime> isoDateTime(const QJsonValue &value)
     if (!parsed.isValid())
         return std::nullopt;
     return parsed;
+}
+
+qint64 wholeNumber(const QJsonValue &value)
+{
+    std::optional<double> number;
+    if (value.isDouble()) {
+        number = value.toDouble();
+    } else if (value.isString()) {
+        bool ok = false;
+        const qint64 whole = value.toString().trimmed().toLongLong(&ok);
+        if (ok)
+            return whole;
+        number = WholeNumber::parseDecimal(value.toString());
+    }
+    return number ? WholeNumber::saturated<qint64>(std::round(*number)) : 0;
+}
+
+std::optional<QDateTime> dateTime(const QJsonValue &value)
+{
+    const std::optional<QDateTime> written = isoDateTime(value);
+    return written ? std::optional(written->toLocalTime()) : std::nullopt;
 }
 
 } // namespace JsonRead

@@ -25,4 +25,12 @@ QString text(const QJsonValue &value);
 // zone is taken as local. Anything else, a missing value or null included, is none.
 std::optional<QDateTime> isoDateTime(const QJsonValue &value);
 
+// A whole number from a JSON number or a decimal text (trimmed): a fraction rounds half away from
+// zero, a number beyond qint64's range gives its nearest bound; anything else (null, booleans,
+// lists, objects, other texts) gives 0.
+qint64 wholeNumber(const QJsonValue &value);
+
+// The same date or date-time as isoDateTime, in local time.
+std::optional<QDateTime> dateTime(const QJsonValue &value);
+
 } // namespace JsonRead

@@ -1,6 +1,7 @@
 #include "root/tovra_vpn_app.h"
 
 #include "root/auth_gate.h"
+#include "root/service_network_factory.h"
 #include "cubit/auth/auth_cubit.h"
 #include "cubit/locale/locale_cubit.h"
 #include "services/api_client.h"
@@ -16,14 +17,16 @@ namespace {
 TovraVpnApp *g_instance = nullptr;
 }
 
-TovraVpnApp::TovraVpnApp(QString preferencesFile, std::unique_ptr<TunnelPlugin> tunnel, QObject *parent)
+TovraVpnApp::TovraVpnApp(QString preferencesFile, std::unique_ptr<TunnelPlugin> tunnel,
+                         AppUpdateSettings updateSettings, QObject *parent)
     : QObject(parent),
       m_preferences(std::move(preferencesFile)),
       m_tunnel(tunnel ? std::move(tunnel) : std::make_unique<CoreProcessTunnel>()),
       m_apiClient(std::make_unique<ApiClient>()),
       m_authService(std::make_unique<AuthService>(*m_apiClient)),
       m_apiService(std::make_unique<ApiService>(*m_apiClient)),
-      m_push(std::make_unique<PushService>())
+      m_push(std::make_unique<PushService>()),
+      m_updateSettings(std::move(updateSettings))
 {
     g_instance = this;
     registerContainers();
@@ -36,6 +39,8 @@ TovraVpnApp::~TovraVpnApp()
 {
     delete m_gate;
     m_gate = nullptr;
+    delete m_account;
+    m_account = nullptr;
     if (g_instance == this)
         g_instance = nullptr;
 }
@@ -59,7 +64,15 @@ void TovraVpnApp::registerContainers()
         auth->loadSession();
         return auth;
     });
-    m_registry.registerFactory<VpnCubit>([this] { return new VpnCubit(*m_apiService, *m_tunnel); });
+    m_registry.registerFactory<VpnCubit>([this] {
+        // Applied to the tunnel first: off also lifts a kill switch that a crashed client left held.
+        m_tunnel->setKillSwitch(m_preferences.getBool(QStringLiteral("vpn_kill_switch")).value_or(false));
+        auto *vpn = new VpnCubit(*m_apiService, *m_tunnel);
+        QObject::connect(vpn, &VpnCubit::killSwitchChanged, vpn, [this, vpn] {
+            m_preferences.write(QStringLiteral("vpn_kill_switch"), vpn->killSwitch());
+        });
+        return vpn;
+    });
     m_registry.registerFactory<ServersCubit>([this] { return new ServersCubit(*m_apiService); });
     m_registry.registerFactory<PlansCubit>([this] {
         auto *plans = new PlansCubit(*m_apiService);
@@ -70,6 +83,12 @@ void TovraVpnApp::registerContainers()
     m_registry.registerFactory<EntitlementCubit>([this] { return new EntitlementCubit(*m_authService); });
     m_registry.registerFactory<StoreCubit>([this] { return new StoreCubit(*m_apiService); });
     m_registry.registerFactory<CheckoutCubit>([this] { return new CheckoutCubit(*m_apiService); });
+    m_registry.registerFactory<NewsCubit>([this] {
+        auto *news = new NewsCubit(*m_apiService);
+        news->load();
+        return news;
+    });
+    m_registry.registerFactory<DevicesCubit>([this] { return new DevicesCubit(*m_authService); });
 }
 
 void TovraVpnApp::installServersListener()
@@ -90,11 +109,13 @@ void TovraVpnApp::attachEngine(QQmlEngine *engine)
     m_engine = engine;
     // The module's qmldir lives at qrc:/Tovra/; Qt 6.4 does not look there by itself.
     engine->addImportPath(QStringLiteral("qrc:/"));
-    if (!m_networkFactory)
-        m_networkFactory = std::make_unique<TrustedNetworkFactory>(m_apiClient->sslConfiguration());
-    engine->setNetworkAccessManagerFactory(m_networkFactory.get());
-    // Containers hand QML the results of their operations as QCoro::QmlTask.
-    QCoro::Qml::registerTypes();
+    // Operations that QML awaits hand it a QCoro::QmlTask.
+    static const bool qmlTasksRegistered = (QCoro::Qml::registerTypes(), true);
+    Q_UNUSED(qmlTasksRegistered);
+    // The engine does not own its factory; it goes with the engine.
+    auto *network = new ServiceNetworkFactory(m_apiClient->extraCaCertificates());
+    engine->setNetworkAccessManagerFactory(network);
+    QObject::connect(engine, &QObject::destroyed, [network] { delete network; });
     locale()->listen([this](AppLocale, AppLocale) {
         if (m_engine)
             m_engine->retranslate();
@@ -119,7 +140,8 @@ AuthGate *TovraVpnApp::gate()
                                   [this] { wallet()->reset(); },
                                   [this] { store()->reset(); },
                                   [this] { entitlement()->reset(); },
-                                  [this] { checkout()->reset(); }});
+                                  [this] { checkout()->reset(); },
+                                  [this] { devices()->reset(); }});
     }
     return m_gate;
 }
@@ -157,6 +179,33 @@ StoreCubit *TovraVpnApp::store()
 CheckoutCubit *TovraVpnApp::checkout()
 {
     return m_registry.get<CheckoutCubit>();
+}
+
+DevicesCubit *TovraVpnApp::devices()
+{
+    return m_registry.get<DevicesCubit>();
+}
+
+AccountActions *TovraVpnApp::account()
+{
+    if (!m_account) {
+        m_account = new AccountActions(*vpn(), *auth(), *locale(), m_preferences);
+        m_account->setWalletReset([this] { wallet()->reset(); });
+    }
+    return m_account;
+}
+
+NewsCubit *TovraVpnApp::news()
+{
+    return m_registry.get<NewsCubit>();
+}
+
+AppUpdates *TovraVpnApp::updates()
+{
+    if (!m_updates)
+        m_updates = std::make_unique<AppUpdates>(*m_apiService, m_preferences, version(),
+                                                 [this] { return vpn(); }, m_updateSettings);
+    return m_updates.get();
 }
 
 QString TovraVpnApp::version() const

@@ -2,13 +2,14 @@
 
 #include "core/preferences_store.h"
 #include "root/auth_gate.h"
-#include "root/trusted_network_factory.h"
 #include "core/registry.h"
 #include "cubit/auth/auth_cubit.h"
 #include "cubit/checkout/checkout_cubit.h"
+#include "cubit/devices/devices_cubit.h"
 #include "cubit/entitlement/entitlement_cubit.h"
 #include "cubit/locale/locale_cubit.h"
 #include "cubit/plans/plans_cubit.h"
+#include "cubit/news/news_cubit.h"
 #include "cubit/servers/servers_cubit.h"
 #include "cubit/store/store_cubit.h"
 #include "cubit/vpn/vpn_cubit.h"
@@ -17,8 +18,10 @@
 #include "services/api_service.h"
 #include "services/auth_service.h"
 #include "services/session/push_service.h"
+#include "desktop/settings/account_actions.h"
 #include "tunnel/tunnel_plugin.h"
 #include "widgets/entitlement/vpn_entitlement_guard.h"
+#include "widgets/update/app_updates.h"
 
 #include <QObject>
 #include <QPointer>
@@ -46,23 +49,26 @@ class TovraVpnApp : public QObject
     Q_PROPERTY(EntitlementCubit *entitlement READ entitlement CONSTANT)
     Q_PROPERTY(StoreCubit *store READ store CONSTANT)
     Q_PROPERTY(CheckoutCubit *checkout READ checkout CONSTANT)
+    Q_PROPERTY(DevicesCubit *devices READ devices CONSTANT)
+    Q_PROPERTY(AccountActions *account READ account CONSTANT)
+    Q_PROPERTY(NewsCubit *news READ news CONSTANT)
     Q_PROPERTY(PushService *push READ push CONSTANT)
+    Q_PROPERTY(AppUpdates *updates READ updates CONSTANT)
     Q_PROPERTY(QString version READ version CONSTANT)
 
 public:
     // The tunnel defaults to the core-process tunnel. Deliberately not default-constructible: Qt 6.4
     // would then build a second root for QML instead of calling create().
     explicit TovraVpnApp(QString preferencesFile, std::unique_ptr<TunnelPlugin> tunnel = {},
-                         QObject *parent = nullptr);
+                         AppUpdateSettings updateSettings = {}, QObject *parent = nullptr);
     ~TovraVpnApp() override;
 
     // The one root of this process; QML's "App" singleton resolves to it.
     static TovraVpnApp *instance();
     static TovraVpnApp *create(QQmlEngine *, QJSEngine *);
 
-    // Makes the module importable, lets the engine fetch from the service with the API client's
-    // TLS trust, and re-evaluates every translated binding when the language changes. Call before
-    // loading any QML.
+    // Makes the module importable and re-evaluates every translated binding when the language
+    // changes. Call before loading any QML.
     void attachEngine(QQmlEngine *engine);
 
     Registry &registry() { return m_registry; }
@@ -83,6 +89,10 @@ public:
     EntitlementCubit *entitlement();
     StoreCubit *store();
     CheckoutCubit *checkout();
+    DevicesCubit *devices();
+    AccountActions *account();
+    NewsCubit *news();
+    AppUpdates *updates();
     QString version() const;
 
 private:
@@ -102,7 +112,8 @@ private:
     // Declared after the registry: it listens to a container and must go first.
     std::unique_ptr<VpnEntitlementGuard> m_entitlementGuard;
     AuthGate *m_gate = nullptr;
-    // Must outlive every engine it is installed in.
-    std::unique_ptr<TrustedNetworkFactory> m_networkFactory;
+    AccountActions *m_account = nullptr;
+    AppUpdateSettings m_updateSettings;
+    std::unique_ptr<AppUpdates> m_updates;
     QPointer<QQmlEngine> m_engine;
 };

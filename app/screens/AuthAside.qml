@@ -21,6 +21,7 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         y: aside.height - size * (1 - 0.43)
         TovraGlobeBackground {
+            objectName: "authGlobe"
             anchors.fill: parent
             enabled: false
         }

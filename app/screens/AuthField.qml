@@ -88,6 +88,20 @@ Column {
                 cursorShape: Qt.PointingHandCursor
                 onClicked: field.hidden = !field.hidden
             }
+            activeFocusOnTab: visible
+            Keys.onPressed: function (event) {
+                if (Kit.isPressKey(event)) {
+                    event.accepted = true
+                    field.hidden = !field.hidden
+                }
+            }
+            Accessible.role: Accessible.CheckBox
+            Accessible.name: qsTr("Show password")
+            Accessible.checkable: true
+            Accessible.checked: !field.hidden
+            Accessible.onPressAction: field.hidden = !field.hidden
+            Accessible.onToggleAction: field.hidden = !field.hidden
+            FocusRing { offset: -6; controlRadius: 12 }
         }
     }
 

@@ -59,10 +59,8 @@ Item {
     }
 
     function forgotPassword() {
-        // The recovery screens open on top when the application has them.
-        const page = Qt.createComponent("ForgotPasswordScreen.qml", Component.PreferSynchronous, screen)
-        if (page.status === Component.Ready)
-            routes.push(page, { initialEmail: emailField.text.trim(), auth: screen.auth })
+        routes.push(Qt.resolvedUrl("ForgotPasswordScreen.qml"),
+                    { initialEmail: emailField.text.trim(), auth: screen.auth, snackbar: snack })
     }
 
     function showDeviceLimitDialog() {
@@ -77,9 +75,21 @@ Item {
         snack.show(text)
     }
 
+    // The keyboard starts in the form's first field.
+    function focusFirstField() {
+        if (signIn)
+            emailField.focusInput()
+        else
+            nameField.focusInput()
+    }
+
     // The answer of the session container, once per change of status, error or notice.
     property var _seen: ({})
-    Component.onCompleted: _seen = { status: auth.status, error: auth.error, info: auth.info }
+    Component.onCompleted: {
+        _seen = { status: auth.status, error: auth.error, info: auth.info }
+        // Once the screen is in the window.
+        Qt.callLater(focusFirstField)
+    }
     Connections {
         target: screen.auth
         function onStateChanged() {

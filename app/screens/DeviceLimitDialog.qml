@@ -46,6 +46,7 @@ Column {
     Item { width: 1; height: 22 }
     PrimaryButton {
         objectName: "deviceLimitRetry"
+        focus: true
         text: qsTr("Retry")
         action: function () { content.dialog.done("retry") }
     }

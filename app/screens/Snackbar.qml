@@ -1,13 +1,16 @@
 import QtQuick
 import Tovra
 
-// A floating notice at the bottom; a new one replaces the current one.
+// A floating notice at the bottom, green, or red for an error; a new one replaces the current one.
 Rectangle {
     id: snack
     property int duration: 4000
+    property bool isError: false
+    readonly property string text: label.text
 
-    function show(text) {
+    function show(text, error) {
         label.text = text
+        isError = error === true
         hideTimer.restart()
         opacity = 1
     }
@@ -20,7 +23,9 @@ Rectangle {
     radius: 12
     color: Theme.snackBackground
     border.width: 1
-    border.color: Theme.withAlpha(Theme.active, 0.25)
+    border.color: Theme.withAlpha(isError ? Theme.danger : Theme.active, 0.25)
+    Accessible.role: Accessible.AlertMessage
+    Accessible.name: label.text
     Behavior on opacity { NumberAnimation { duration: Theme.fadeMs } }
 
     Text {
@@ -29,7 +34,7 @@ Rectangle {
         width: parent.width - 40
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
-        color: Theme.snackText
+        color: snack.isError ? "#FF5A5A" : Theme.snackText
         font: Theme.font(14, 600)
     }
     Timer {

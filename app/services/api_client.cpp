@@ -10,6 +10,9 @@
 #include <QNetworkRequest>
 #include <QSslConfiguration>
 #include <QTimer>
+#include <QUuid>
+
+#include <cstring>
 
 #ifndef TOVRA_API_BASE_DEFAULT
 #error "TOVRA_API_BASE_DEFAULT comes from the TOVRA_API_BASE build setting"
@@ -27,6 +30,7 @@ enum class FailureKind {
     connectionTimeout,
     receiveTimeout,
     connectionError,
+    connectionLost,
     badCertificate,
     badResponse,
     cancel,
@@ -41,6 +45,7 @@ QString kindName(FailureKind kind)
     case FailureKind::connectionTimeout: return QStringLiteral("connectionTimeout");
     case FailureKind::receiveTimeout: return QStringLiteral("receiveTimeout");
     case FailureKind::connectionError: return QStringLiteral("connectionError");
+    case FailureKind::connectionLost: return QStringLiteral("connectionLost");
     case FailureKind::badCertificate: return QStringLiteral("badCertificate");
     case FailureKind::badResponse: return QStringLiteral("badResponse");
     case FailureKind::cancel: return QStringLiteral("cancel");
@@ -65,6 +70,10 @@ FailureKind transportFailure(QNetworkReply::NetworkError error)
     case QNetworkReply::ProxyConnectionRefusedError:
     case QNetworkReply::ProxyNotFoundError:
         return FailureKind::connectionError;
+    case QNetworkReply::RemoteHostClosedError:
+    // The connection closed before the answer, and the body could not be sent again.
+    case QNetworkReply::ContentReSendError:
+        return FailureKind::connectionLost;
     case QNetworkReply::SslHandshakeFailedError:
         return FailureKind::badCertificate;
     case QNetworkReply::OperationCanceledError:
@@ -76,8 +85,42 @@ FailureKind transportFailure(QNetworkReply::NetworkError error)
 
 bool isTransportError(QNetworkReply::NetworkError error)
 {
-    return error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
+    return error != QNetworkReply::NoError
+        && (error < QNetworkReply::ContentAccessDenied || error == QNetworkReply::ContentReSendError);
 }
+
+// The body of a request that must reach the service at most once. Qt's network access manager
+// replays a request whose connection closes before the answer, rewinding its body first; this
+// device can be read once and never rewound, so such a replay fails instead of being sent.
+class OneShotBody : public QIODevice
+{
+public:
+    OneShotBody(QByteArray bytes, QObject *parent) : QIODevice(parent), m_bytes(std::move(bytes))
+    {
+        open(QIODevice::ReadOnly);
+    }
+
+    bool isSequential() const override { return true; }
+    bool reset() override { return false; } // what refuses the replay
+    qint64 bytesAvailable() const override
+    {
+        return m_bytes.size() - m_read + QIODevice::bytesAvailable();
+    }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 count = qMin(maxSize, m_bytes.size() - m_read);
+        std::memcpy(data, m_bytes.constData() + m_read, size_t(count));
+        m_read += count;
+        return count;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_read = 0;
+};
 
 } // namespace
 
@@ -97,6 +140,7 @@ struct ApiClient::RefreshFlight : QObject
 public:
     bool done = false;
     std::optional<QString> token;
+    std::optional<ApiException> transientFailure; // the session stays; the waiters fail with it
 
 Q_SIGNALS:
     void finished();
@@ -163,13 +207,27 @@ void ApiClient::setToken(const std::optional<QString> &token, bool isRefresh)
 
 QCoro::Task<QJsonObject> ApiClient::get(const QString &path, const QUrlQuery &query)
 {
-    return _wrap(Request{"GET", path, query, std::nullopt}, true, true);
+    return _wrap(Request{"GET", path, query, std::nullopt, {}}, true, true);
+}
+
+QByteArray ApiClient::newIdempotencyKey()
+{
+    return QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
+}
+
+ApiClient::Request ApiClient::changing(QByteArray method, QString path, std::optional<QByteArray> body,
+                                       QByteArray idempotencyKey)
+{
+    if (idempotencyKey.isEmpty())
+        idempotencyKey = newIdempotencyKey();
+    return Request{std::move(method), std::move(path), {}, std::move(body), std::move(idempotencyKey)};
 }
 
 QCoro::Task<QJsonObject> ApiClient::post(const QString &path, const JsonBody &body,
-                                         bool allowRefresh, bool signOutOn401)
+                                         bool allowRefresh, bool signOutOn401, QByteArray idempotencyKey)
 {
-    return _wrap(Request{"POST", path, {}, body.toJson()}, allowRefresh, signOutOn401);
+    return _wrap(changing("POST", path, body.toJson(), std::move(idempotencyKey)), allowRefresh,
+                 signOutOn401);
 }
 
 QCoro::Task<QJsonObject> ApiClient::del(const QString &path, const std::optional<JsonBody> &body,
@@ -178,7 +236,7 @@ QCoro::Task<QJsonObject> ApiClient::del(const QString &path, const std::optional
     std::optional<QByteArray> bytes;
     if (body)
         bytes = body->toJson();
-    return _wrap(Request{"DELETE", path, {}, bytes}, true, signOutOn401);
+    return _wrap(changing("DELETE", path, bytes), true, signOutOn401);
 }
 
 std::optional<QString> ApiClient::extractError(const QJsonObject &body)
@@ -203,6 +261,11 @@ QJsonObject ApiClient::asMap(const QByteArray &body)
 {
     const QJsonDocument document = QJsonDocument::fromJson(body);
     return document.isObject() ? document.object() : QJsonObject{};
+}
+
+ApiException ApiClient::unreadableAnswer()
+{
+    return ApiException(std::nullopt, tr("A network error occurred."));
 }
 
 ApiException ApiClient::sessionChanged()
@@ -247,6 +310,8 @@ QCoro::Task<QJsonObject> ApiClient::_wrap(Request request, bool allowRefresh, bo
             m_refreshInFlight.reset();
         if (m_tokenGeneration != generation)
             throw sessionChanged();
+        if (flight->transientFailure)
+            throw *flight->transientFailure;
         if (token && !token->isEmpty())
             co_return co_await _wrap(request, false, signOutOn401);
     }
@@ -263,8 +328,10 @@ QCoro::Task<> ApiClient::runRefresh(std::shared_ptr<RefreshFlight> flight,
 {
     try {
         flight->token = co_await refresh();
+    } catch (const ApiException &error) {
+        flight->transientFailure = error;
     } catch (...) {
-        // A refresh that fails counts as one without a token.
+        // Any other failure counts as a refresh without a token.
         flight->token.reset();
     }
     flight->done = true;
@@ -292,14 +359,6 @@ QUrl ApiClient::urlFor(const Request &request) const
     return url;
 }
 
-QSslConfiguration ApiClient::sslConfiguration() const
-{
-    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-    if (!m_config.extraCaCertificates.isEmpty())
-        ssl.addCaCertificates(m_config.extraCaCertificates);
-    return ssl;
-}
-
 QNetworkReply *ApiClient::startReply(const Request &request)
 {
     QNetworkRequest networkRequest(urlFor(request));
@@ -307,10 +366,23 @@ QNetworkReply *ApiClient::startReply(const Request &request)
     networkRequest.setRawHeader("Accept", "application/json");
     if (m_authorization)
         networkRequest.setRawHeader("Authorization", *m_authorization);
-    networkRequest.setSslConfiguration(sslConfiguration());
-    if (request.body)
-        return m_network->sendCustomRequest(networkRequest, request.method, *request.body);
-    return m_network->sendCustomRequest(networkRequest, request.method);
+    if (!m_config.extraCaCertificates.isEmpty()) {
+        QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+        ssl.addCaCertificates(m_config.extraCaCertificates);
+        networkRequest.setSslConfiguration(ssl);
+    }
+    if (request.isIdempotent())
+        return m_network->sendCustomRequest(networkRequest, request.method);
+
+    networkRequest.setRawHeader("Idempotency-Key", request.idempotencyKey);
+    // Streamed from a device that cannot rewind, so the request is never replayed.
+    const QByteArray body = request.body.value_or(QByteArray());
+    networkRequest.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+    networkRequest.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    auto *device = new OneShotBody(body, nullptr);
+    QNetworkReply *reply = m_network->sendCustomRequest(networkRequest, request.method, device);
+    device->setParent(reply);
+    return reply;
 }
 
 QCoro::Task<ApiClient::Outcome> ApiClient::send(const Request &request)
@@ -324,24 +396,29 @@ QCoro::Task<ApiClient::Outcome> ApiClient::send(const Request &request)
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
         startReply(request), [](QNetworkReply *r) { r->deleteLater(); });
 
-    // Connect limit until the request is on the wire, then the receive limit between arrivals.
+    // A request may wait for a free connection first (a few per host): that wait is not counted.
+    // The connect limit runs from the start of a connection attempt, the receive limit from the
+    // moment the request is on the wire and again after every arrival. A transport that reports
+    // neither stage gets both limits together as a backstop.
+    enum class Stage { queued, connecting, sent };
+    Stage stage = Stage::queued;
     QTimer watchdog;
     watchdog.setSingleShot(true);
-    bool sent = false;
     std::optional<FailureKind> timedOut;
-    watchdog.start(m_connectTimeout);
-    connect(reply.get(), &QNetworkReply::requestSent, &watchdog, [&] {
-        sent = true;
-        watchdog.start(m_receiveTimeout);
+    watchdog.start(m_connectTimeout + m_receiveTimeout);
+    connect(reply.get(), &QNetworkReply::socketStartedConnecting, &watchdog, [&] {
+        stage = Stage::connecting;
+        watchdog.start(m_connectTimeout);
     });
     const auto arrived = [&] {
-        if (sent)
-            watchdog.start(m_receiveTimeout);
+        stage = Stage::sent;
+        watchdog.start(m_receiveTimeout);
     };
+    connect(reply.get(), &QNetworkReply::requestSent, &watchdog, arrived);
     connect(reply.get(), &QNetworkReply::metaDataChanged, &watchdog, arrived);
     connect(reply.get(), &QNetworkReply::downloadProgress, &watchdog, arrived);
     connect(&watchdog, &QTimer::timeout, reply.get(), [&] {
-        timedOut = sent ? FailureKind::receiveTimeout : FailureKind::connectionTimeout;
+        timedOut = stage == Stage::sent ? FailureKind::receiveTimeout : FailureKind::connectionTimeout;
         reply->abort();
     });
 

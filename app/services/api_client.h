@@ -8,7 +8,6 @@
 #include <QList>
 #include <QObject>
 #include <QSslCertificate>
-#include <QSslConfiguration>
 #include <QString>
 #include <QUrl>
 #include <QUrlQuery>
@@ -52,12 +51,12 @@ public:
     ~ApiClient() override;
 
     QUrl baseUrl() const { return m_config.baseUrl; }
-    // The TLS trust of every request: the system's CAs and the configured extra ones. Whatever
-    // else fetches from the service (pictures in the pages) trusts the same.
-    QSslConfiguration sslConfiguration() const;
+    QList<QSslCertificate> extraCaCertificates() const { return m_config.extraCaCertificates; }
 
-    // Installed by the session controller: performs a refresh and yields the new access token
-    // (or nothing); and ends the session with the given message.
+    // Installed by the session controller: performs a refresh and yields the new access token, or
+    // nothing when the service refused it; an ApiException it throws is a transient failure that
+    // keeps the session and fails the waiting requests with that error. And ends the session with
+    // the given message.
     std::function<QCoro::Task<std::optional<QString>>()> onRefreshToken;
     std::function<void(const QString &message)> onUnauthorized;
 
@@ -69,8 +68,12 @@ public:
     int tokenGeneration() const { return m_tokenGeneration; }
 
     QCoro::Task<QJsonObject> get(const QString &path, const QUrlQuery &query = {});
+    // Every call that changes something carries an "Idempotency-Key": a new one per call unless
+    // the caller repeats an earlier call whose answer it never got (the service then answers
+    // with the answer it gave the first time).
     QCoro::Task<QJsonObject> post(const QString &path, const JsonBody &body,
-                                  bool allowRefresh = true, bool signOutOn401 = true);
+                                  bool allowRefresh = true, bool signOutOn401 = true,
+                                  QByteArray idempotencyKey = {});
     // DELETE ("delete" is a C++ keyword).
     QCoro::Task<QJsonObject> del(const QString &path, const std::optional<JsonBody> &body = {},
                                  bool signOutOn401 = true);
@@ -82,6 +85,9 @@ public:
     static std::optional<QString> extractCode(const QJsonObject &body);
     // A JSON object as is; anything else (empty, a list, not JSON) as an empty object.
     static QJsonObject asMap(const QByteArray &body);
+    // The failure of an answer that arrived but cannot be read (not JSON, a captive portal's page).
+    static ApiException unreadableAnswer();
+    static QByteArray newIdempotencyKey();
 
 private:
     struct Request
@@ -90,11 +96,18 @@ private:
         QString path;
         QUrlQuery query;
         std::optional<QByteArray> body;
+        // Sent with every request that changes something: one per call of the client, the same on
+        // its one retry after a refresh, so the service can tell a repeat from a new call.
+        QByteArray idempotencyKey;
+
+        bool isIdempotent() const { return method == "GET"; }
     };
     struct Outcome;
     struct RefreshFlight;
 
     QCoro::Task<QJsonObject> _wrap(Request request, bool allowRefresh, bool signOutOn401);
+    static Request changing(QByteArray method, QString path, std::optional<QByteArray> body,
+                            QByteArray idempotencyKey = {});
     QCoro::Task<Outcome> send(const Request &request);
     QUrl urlFor(const Request &request) const;
     QNetworkReply *startReply(const Request &request);

@@ -146,3 +146,20 @@ QCoro::Task<QJsonObject> ApiService::post(QString path, JsonBody body)
 {
     co_return co_await m_client.post(path, body);
 }
+
+QCoro::Task<QList<NewsModel>> ApiService::listNews()
+{
+    const QList<QJsonObject> entries = co_await firstPage(QStringLiteral("/api/v1/news"), {}, 50);
+    QList<NewsModel> articles;
+    for (const QJsonObject &entry : entries)
+        articles.append(NewsModel::fromJson(entry));
+    co_return articles;
+}
+
+QCoro::Task<AppVersionInfo> ApiService::getAppVersion(const QString &platform)
+{
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("platform"), platform);
+    const QJsonObject json = co_await get(QStringLiteral("/api/v1/app/version"), query);
+    co_return AppVersionInfo::fromJson(json);
+}

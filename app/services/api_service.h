@@ -4,6 +4,8 @@
 #include "json_body.h"
 #include "plan_model.h"
 #include "pricing_models.h"
+#include "news_model.h"
+#include "app_version_info.h"
 #include "server_model.h"
 #include "vpn_profile.h"
 #include "wallet_models.h"
@@ -35,6 +37,10 @@ public:
     QCoro::Task<QList<ServerModel>> listServers();
     // The account's VPN profile; a malformed one throws VpnProfileError.
     QCoro::Task<VpnProfile> getVpnConfig();
+    // The newest 50 articles (the only page ever asked for), in the service's order.
+    QCoro::Task<QList<NewsModel>> listNews();
+    // The published release record of one platform ("windows", "linux"): the reply object itself.
+    QCoro::Task<AppVersionInfo> getAppVersion(const QString &platform);
 
     // The price of every package per billing cycle, in US dollars.
     QCoro::Task<PriceList> pricing();

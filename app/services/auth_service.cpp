@@ -1,6 +1,11 @@
 #include "auth_service.h"
 
 #include "api_client.h"
+#include "api_service.h"
+
+#include <QUrl>
+
+#include <stdexcept>
 
 namespace {
 // Credentials and refresh tokens are answered with 401 by design: no refresh, no sign-out.
@@ -30,13 +35,14 @@ QCoro::Task<AuthResult> AuthService::authenticate(QString path, QString email, Q
 }
 
 QCoro::Task<AuthResult> AuthService::refresh(const QString &refreshToken,
-                                             const std::optional<QString> &deviceId)
+                                             const std::optional<QString> &deviceId,
+                                             const QByteArray &idempotencyKey)
 {
     JsonBody body{{QStringLiteral("refresh_token"), refreshToken}};
     if (deviceId && !deviceId->isEmpty())
         body.add(QStringLiteral("device_id"), *deviceId);
-    co_return AuthResult::fromJson(
-        co_await m_client.post(QStringLiteral("/api/v1/auth/refresh"), body, noRefresh, noSignOut));
+    co_return AuthResult::fromJson(co_await m_client.post(QStringLiteral("/api/v1/auth/refresh"), body,
+                                                          noRefresh, noSignOut, idempotencyKey));
 }
 
 QCoro::Task<> AuthService::logout(const QString &refreshToken)
@@ -71,4 +77,21 @@ QCoro::Task<> AuthService::deleteAccount(const QString &password, const QString 
 QCoro::Task<EntitlementModel> AuthService::entitlement()
 {
     co_return EntitlementModel::fromBody(co_await m_client.get(QStringLiteral("/api/v1/auth/entitlement")));
+}
+
+QCoro::Task<QList<SessionModel>> AuthService::sessions()
+{
+    QList<SessionModel> sessions;
+    for (const QJsonObject &entry : ApiService::items(co_await m_client.get(QStringLiteral("/api/v1/auth/sessions"))))
+        sessions.append(SessionModel::fromJson(entry));
+    co_return sessions;
+}
+
+QCoro::Task<> AuthService::revokeSession(const QString &id)
+{
+    if (id.isEmpty())
+        throw std::invalid_argument("Session id is empty");
+    // Dots too, so that "." or ".." stay a name instead of moving up the path.
+    const QString segment = QString::fromLatin1(QUrl::toPercentEncoding(id, {}, "."));
+    co_await m_client.del(QStringLiteral("/api/v1/auth/sessions/") + segment);
 }

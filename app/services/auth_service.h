@@ -2,8 +2,10 @@
 
 #include "auth_result.h"
 #include "entitlement_model.h"
+#include "session_model.h"
 
 #include <QCoroTask>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -24,8 +26,11 @@ public:
     // The account registration call ("register" is a C++ keyword).
     QCoro::Task<AuthResult> registerAccount(const QString &email, const QString &password,
                                             const QString &deviceId);
+    // `idempotencyKey`: the key of an earlier refresh of this token whose answer was lost, so that
+    // the service answers with the tokens it gave then (see ApiClient::post).
     QCoro::Task<AuthResult> refresh(const QString &refreshToken,
-                                    const std::optional<QString> &deviceId = std::nullopt);
+                                    const std::optional<QString> &deviceId = std::nullopt,
+                                    const QByteArray &idempotencyKey = {});
     // Sends nothing when the refresh token is empty.
     QCoro::Task<> logout(const QString &refreshToken);
     QCoro::Task<> forgotPassword(const QString &email);
@@ -34,6 +39,11 @@ public:
     // What the signed-in account may use. The object may come under "entitlement", under "data"
     // or as the bare body.
     QCoro::Task<EntitlementModel> entitlement();
+    // The account's sign-in sessions, in the service's order (the list rule of list endpoints).
+    QCoro::Task<QList<SessionModel>> sessions();
+    // Signs out the device of that session. The id travels as one encoded path segment; an empty
+    // one is refused before anything is sent.
+    QCoro::Task<> revokeSession(const QString &id);
 
 private:
     QCoro::Task<AuthResult> authenticate(QString path, QString email, QString password,

@@ -44,6 +44,7 @@ QtObject {
     readonly property color textMuted: "#AAB2C4"     // body text
     readonly property color textHint: "#879AB6"      // notes, chevrons
     readonly property color hairline: "#29AFCBFF"    // card and row borders, dividers
+    readonly property color partner: "#D4AF37"       // partner offers in the news feed
     readonly property color white: "#FFFFFF"
 
     // Named tints

@@ -10,6 +10,7 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopedPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -88,18 +89,12 @@ QStringList userIdsOf(const QJsonObject &config)
     return ids;
 }
 
-quint16 freeLoopbackPort()
-{
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0))
-        fail(u"No free loopback port for the tunnel: %1"_s.arg(probe.errorString()));
-    return probe.serverPort();
-}
-
 } // namespace
 
-CoreProcessTunnel::CoreProcessTunnel(CoreProcessTunnelLimits limits, QString keyDirectory, QObject *parent)
-    : TunnelPlugin(parent), m_limits(limits), m_secrets(std::move(keyDirectory))
+CoreProcessTunnel::CoreProcessTunnel(CoreProcessTunnelLimits limits, QString keyDirectory, QObject *parent,
+                                     QString netdSocket)
+    : TunnelPlugin(parent), m_limits(limits), m_secrets(std::move(keyDirectory)),
+      m_capture(DeviceCapture::Settings{}, std::move(netdSocket))
 {
     m_tick.setInterval(m_limits.statusTick);
     connect(&m_tick, &QTimer::timeout, this, &CoreProcessTunnel::onTick);
@@ -107,6 +102,14 @@ CoreProcessTunnel::CoreProcessTunnel(CoreProcessTunnelLimits limits, QString key
 
 CoreProcessTunnel::~CoreProcessTunnel()
 {
+    // A probe in flight must never resume into this tunnel once it is gone (its caller may be gone
+    // too): its reply goes without finishing, and the coroutine that waits on it stays suspended.
+    for (const QPointer<QNetworkReply> &probe : std::as_const(m_probes)) {
+        if (QNetworkReply *reply = probe.data()) {
+            reply->disconnect();
+            delete reply->manager();
+        }
+    }
     if (m_process) {
         m_process->disconnect(this);
         m_process->kill();
@@ -119,7 +122,7 @@ QCoro::Task<void> CoreProcessTunnel::initializeVless(TunnelInitOptions options)
     Q_UNUSED(options); // notification settings belong to mobile tunnels
     openStatusSubscription();
     if (!m_core)
-        m_core = co_await locateTunnelCore();
+        m_core = co_await locateTunnelCore(m_limits.startTimeout);
 }
 
 QCoro::Task<bool> CoreProcessTunnel::requestPermission()
@@ -133,15 +136,17 @@ QCoro::Task<void> CoreProcessTunnel::startVless(TunnelStartOptions options)
     if (m_phase != Phase::Idle)
         co_await stopVless();
     if (!m_core)
-        m_core = co_await locateTunnelCore();
+        m_core = co_await locateTunnelCore(m_limits.startTimeout);
 
     QJsonObject config = readConfig(options.config);
     if (const QString missing = m_core->unsupportedFeature(config); !missing.isEmpty())
         fail(missing);
     const quint16 corePort = freeLoopbackPort();
     config.insert(u"inbounds"_s, QJsonArray{loopbackInbound(config, corePort)});
+    config = co_await prepareCapture(config, !options.proxyOnly);
     m_userIds = userIdsOf(config);
     m_coreOutput.clear();
+    m_partialLine.clear();
     m_lastUploaded = m_lastDownloaded = m_uploadSpeed = m_downloadSpeed = 0;
     m_phase = Phase::Starting;
     publish(TunnelState::Connecting);
@@ -149,11 +154,7 @@ QCoro::Task<void> CoreProcessTunnel::startVless(TunnelStartOptions options)
     auto *process = new QProcess(this);
     m_process = process;
     process->setProcessChannelMode(QProcess::MergedChannels);
-    connect(process, &QProcess::readyRead, this, [this, process] {
-        m_coreOutput.append(process->readAll());
-        if (m_coreOutput.size() > kKeptCoreOutput)
-            m_coreOutput = m_coreOutput.right(kKeptCoreOutput);
-    });
+    connect(process, &QProcess::readyRead, this, [this, process] { keepCoreOutput(process->readAll()); });
     connect(process, &QProcess::finished, this, [this, process] { onCoreFinished(process); });
 #ifdef Q_OS_LINUX
     // A client that is killed or crashes takes its core with it instead of leaving an open
@@ -161,9 +162,10 @@ QCoro::Task<void> CoreProcessTunnel::startVless(TunnelStartOptions options)
     process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
 #endif
     process->start(m_core->program, m_core->arguments());
-    if (!co_await qCoro(process).waitForStarted(m_limits.startTimeout)) {
+    if (!co_await processStarted(process, m_limits.startTimeout)) {
         const QString why = process->errorString();
         tearDown();
+        co_await releaseCapture(true);
         publish(TunnelState::Disconnected);
         fail(u"Cannot run the tunnel core %1: %2"_s.arg(m_core->program, why));
     }
@@ -179,17 +181,20 @@ QCoro::Task<void> CoreProcessTunnel::startVless(TunnelStartOptions options)
         ready = m_relay->start(corePort);
     }
     if (!ready) {
-        const QString output = scrubbed(m_coreOutput);
+        const QString output = scrubbedCoreOutput();
         if (m_process == process) {
             m_phase = Phase::Stopping;
             process->kill();
             process->waitForFinished(2000);
             tearDown();
+            co_await releaseCapture(true);
             publish(TunnelState::Disconnected);
         }
         fail(u"The tunnel core did not start: %1"_s.arg(output.isEmpty() ? u"no SOCKS inbound within the time limit"_s
                                                                          : output));
     }
+    if (m_capturePrepared)
+        co_await engageCapture();
     m_phase = Phase::Running;
     m_connectedFor.start();
     m_sinceTick.start();
@@ -245,7 +250,9 @@ QCoro::Task<int> CoreProcessTunnel::getConnectedServerDelay(QString url)
     QElapsedTimer clock;
     clock.start();
     QNetworkReply *reply = network->get(request);
+    m_probes.append(reply);
     co_await reply;
+    m_probes.removeAll(reply);
     const qint64 elapsed = clock.elapsed();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const bool proven = reply->error() == QNetworkReply::NoError && status == 204;
@@ -259,8 +266,10 @@ QCoro::Task<int> CoreProcessTunnel::getConnectedServerDelay(QString url)
 
 QCoro::Task<void> CoreProcessTunnel::stopVless()
 {
-    if (m_phase == Phase::Idle || !m_process)
+    if (m_phase == Phase::Idle || !m_process) {
+        co_await releaseCapture(true); // a kill switch held since the core died
         co_return;
+    }
     const QPointer<QProcess> process = m_process;
     m_phase = Phase::Stopping;
     m_tick.stop();
@@ -275,7 +284,70 @@ QCoro::Task<void> CoreProcessTunnel::stopVless()
         }
     }
     tearDown();
+    co_await releaseCapture(true);
     publish(TunnelState::Disconnected);
+}
+
+QCoro::Task<QJsonObject> CoreProcessTunnel::prepareCapture(QJsonObject config, bool wanted)
+{
+    m_capturePrepared = false;
+    if (!wanted) {
+        setScope(TunnelScope::ProxyOnly);
+        co_return config;
+    }
+    if (!m_capture.available()) {
+        qDebug() << "CoreProcessTunnel: the network helper is not installed; only the proxy is offered";
+        setScope(TunnelScope::ProxyOnlyNoHelper);
+        co_return config;
+    }
+    QJsonObject whole = co_await m_capture.prepare(config);
+    m_capturePrepared = true;
+    if (killSwitch()) {
+        // Held before the core starts: from here on nothing leaves but the tunnel. A kill switch
+        // that cannot be held fails the start rather than promise what it does not keep.
+        co_await m_capture.holdKillSwitch();
+        m_killSwitchHeld = true;
+    }
+    co_return whole;
+}
+
+QCoro::Task<void> CoreProcessTunnel::engageCapture()
+{
+    try {
+        co_await m_capture.engage();
+        m_captureEngaged = true;
+        setScope(TunnelScope::WholeDevice);
+    } catch (const std::exception &error) {
+        qDebug() << "CoreProcessTunnel: capture refused; only the proxy is offered:" << error.what();
+        setScope(TunnelScope::ProxyOnlyHelperFailed);
+    }
+}
+
+QCoro::Task<void> CoreProcessTunnel::releaseCapture(bool liftKillSwitch)
+{
+    m_capturePrepared = false;
+    try {
+        if (std::exchange(m_captureEngaged, false))
+            co_await m_capture.release();
+        if (liftKillSwitch && std::exchange(m_killSwitchHeld, false))
+            co_await m_capture.liftKillSwitch();
+    } catch (const std::exception &error) {
+        qDebug() << "CoreProcessTunnel: the network helper did not take the release:" << error.what();
+    }
+    if (liftKillSwitch)
+        setScope(TunnelScope::ProxyOnly); // the next run reports its own scope afresh
+}
+
+void CoreProcessTunnel::cancelDelayProbes()
+{
+    // Queued, so that the probe's awaiter never resumes inside the caller (or inside a teardown),
+    // where the next queued plugin call could start half-way through.
+    for (const QPointer<QNetworkReply> &probe : std::as_const(m_probes)) {
+        if (QNetworkReply *reply = probe.data()) {
+            QMetaObject::invokeMethod(
+                reply, [reply] { if (reply->isRunning()) reply->abort(); }, Qt::QueuedConnection);
+        }
+    }
 }
 
 QCoro::Task<QByteArray> CoreProcessTunnel::protectSecret(QByteArray plain)
@@ -286,6 +358,27 @@ QCoro::Task<QByteArray> CoreProcessTunnel::protectSecret(QByteArray plain)
 QCoro::Task<QByteArray> CoreProcessTunnel::unprotectSecret(QByteArray protectedBytes)
 {
     co_return m_secrets.unprotect(protectedBytes);
+}
+
+QCoro::Task<void> CoreProcessTunnel::forgetSecrets()
+{
+    m_secrets.forgetKey();
+    co_return;
+}
+
+void CoreProcessTunnel::setKillSwitch(bool on)
+{
+    TunnelPlugin::setKillSwitch(on);
+    if (on || !m_capture.available())
+        return;
+    m_killSwitchHeld = false;
+    [](QPointer<CoreProcessTunnel> self) -> QCoro::Task<> {
+        try {
+            co_await self->m_capture.liftKillSwitch();
+        } catch (const std::exception &error) {
+            qDebug() << "CoreProcessTunnel: the network helper did not lift the kill switch:" << error.what();
+        }
+    }(this);
 }
 
 quint16 CoreProcessTunnel::socksPort() const
@@ -308,8 +401,10 @@ void CoreProcessTunnel::onCoreFinished(QProcess *process)
     if (process != m_process || m_phase == Phase::Stopping)
         return;
     qDebug().noquote() << u"CoreProcessTunnel: the tunnel core exited on its own (code %1): %2"_s.arg(
-        process->exitCode()).arg(scrubbed(m_coreOutput));
+        process->exitCode()).arg(scrubbedCoreOutput());
     tearDown();
+    // The user still wants the tunnel: a kill switch stays until they stop.
+    releaseCapture(false);
     publish(TunnelState::Disconnected);
 }
 
@@ -342,6 +437,8 @@ void CoreProcessTunnel::publish(TunnelState state)
 
 void CoreProcessTunnel::tearDown()
 {
+    // A probe through a tunnel that is gone can only wait for its time limit.
+    cancelDelayProbes();
     m_tick.stop();
     if (m_relay) {
         m_lastUploaded = m_relay->uploaded();
@@ -357,9 +454,30 @@ void CoreProcessTunnel::tearDown()
     m_phase = Phase::Idle;
 }
 
-QString CoreProcessTunnel::scrubbed(QByteArray output) const
+void CoreProcessTunnel::keepCoreOutput(const QByteArray &chunk)
 {
-    QString text = QString::fromUtf8(output).trimmed();
+    // Access-log lines ("<source> accepted tcp:host:443 [proxy]", "<source> rejected <why>") would
+    // keep a record of where the user went; the configuration turns that log off, and none that a
+    // core writes anyway is kept.
+    static const QRegularExpression trafficLine(u"\\S+:\\d+\\s+(accepted|rejected)\\s"_s);
+    m_partialLine.append(chunk);
+    qsizetype end = m_partialLine.lastIndexOf('\n') + 1;
+    if (end == 0 && m_partialLine.size() > kKeptCoreOutput)
+        end = m_partialLine.size(); // a line longer than what is kept is judged as it stands
+    const QByteArray complete = m_partialLine.left(end);
+    m_partialLine.remove(0, end);
+    for (const QByteArray &line : complete.split('\n')) {
+        if (!line.isEmpty() && !trafficLine.match(QString::fromUtf8(line)).hasMatch())
+            m_coreOutput.append(line).append('\n');
+    }
+    if (m_coreOutput.size() > kKeptCoreOutput)
+        m_coreOutput = m_coreOutput.right(kKeptCoreOutput);
+}
+
+QString CoreProcessTunnel::scrubbedCoreOutput()
+{
+    keepCoreOutput("\n"); // the last line too, also without its line break
+    QString text = QString::fromUtf8(m_coreOutput).trimmed();
     for (const QString &id : m_userIds)
         text.replace(id, u"<user id>"_s, Qt::CaseInsensitive);
     return text.right(1000);

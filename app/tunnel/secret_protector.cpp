@@ -6,8 +6,7 @@
 #include <QDir>
 
 #ifdef Q_OS_WIN
-#include <windows.h>
-#include <dpapi.h>
+#include "tunnel/secret_protector_win.h"
 #else
 #include <sodium.h>
 
@@ -125,44 +124,6 @@ void createKey(int directory, const char *name)
 
 } // namespace
 
-#ifdef Q_OS_WIN
-
-// DPAPI keeps the key with the user's logon; there is nothing to load or wipe.
-SecretProtector::SecretProtector(QString) {}
-SecretProtector::~SecretProtector() = default;
-
-QByteArray SecretProtector::protect(const QByteArray &plain)
-{
-    if (plain.isEmpty())
-        fail(QStringLiteral("nothing to protect"));
-    DATA_BLOB in{DWORD(plain.size()), reinterpret_cast<BYTE *>(const_cast<char *>(plain.constData()))};
-    DATA_BLOB out{};
-    if (!CryptProtectData(&in, L"Tovra VPN", nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out))
-        fail(QStringLiteral("CryptProtectData error %1").arg(GetLastError()));
-    const QByteArray result(reinterpret_cast<const char *>(out.pbData), int(out.cbData));
-    LocalFree(out.pbData);
-    return result;
-}
-
-QByteArray SecretProtector::unprotect(const QByteArray &protectedBytes)
-{
-    if (protectedBytes.isEmpty())
-        fail(QStringLiteral("nothing to restore"));
-    DATA_BLOB in{DWORD(protectedBytes.size()),
-                 reinterpret_cast<BYTE *>(const_cast<char *>(protectedBytes.constData()))};
-    DATA_BLOB out{};
-    if (!CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out))
-        fail(QStringLiteral("the protected data is damaged or belongs to another user"));
-    const QByteArray result(reinterpret_cast<const char *>(out.pbData), int(out.cbData));
-    SecureZeroMemory(out.pbData, out.cbData);
-    LocalFree(out.pbData);
-    if (result.isEmpty())
-        fail(QStringLiteral("the protected data is empty"));
-    return result;
-}
-
-#else
-
 SecretProtector::SecretProtector(QString keyDirectory) : m_keyDirectory(std::move(keyDirectory))
 {
     if (m_keyDirectory.isEmpty())
@@ -171,8 +132,86 @@ SecretProtector::SecretProtector(QString keyDirectory) : m_keyDirectory(std::mov
 
 SecretProtector::~SecretProtector()
 {
+    wipeKey();
+}
+
+#ifdef Q_OS_WIN
+
+namespace {
+
+std::wstring nativePath(const QString &path)
+{
+    return QDir::toNativeSeparators(QDir::cleanPath(path)).toStdWString();
+}
+
+std::string bytesOf(const QByteArray &bytes)
+{
+    return std::string(bytes.constData(), size_t(bytes.size()));
+}
+
+} // namespace
+
+void SecretProtector::wipeKey()
+{
     if (!m_key.isEmpty())
-        sodium_memzero(m_key.data(), m_key.size());
+        SecureZeroMemory(m_key.data(), size_t(m_key.size()));
+    m_key.clear();
+}
+
+const QByteArray &SecretProtector::key()
+{
+    if (m_key.isEmpty()) {
+        try {
+            QDir().mkpath(m_keyDirectory);
+            std::string key = Win32Secrets::LoadOrCreateKey(nativePath(m_keyDirectory), keyFileName().toStdWString());
+            m_key = QByteArray(key.data(), qsizetype(key.size()));
+            SecureZeroMemory(key.data(), key.size());
+        } catch (const Win32Secrets::Error &error) {
+            fail(QString::fromLocal8Bit(error.what()));
+        }
+    }
+    return m_key;
+}
+
+QByteArray SecretProtector::protect(const QByteArray &plain)
+{
+    try {
+        const std::string sealed = Win32Secrets::Protect(bytesOf(plain), bytesOf(key()));
+        return QByteArray(sealed.data(), qsizetype(sealed.size()));
+    } catch (const Win32Secrets::Error &error) {
+        fail(QString::fromLocal8Bit(error.what()));
+    }
+}
+
+QByteArray SecretProtector::unprotect(const QByteArray &protectedBytes)
+{
+    try {
+        std::string plain = Win32Secrets::Unprotect(bytesOf(protectedBytes), bytesOf(key()));
+        const QByteArray result(plain.data(), qsizetype(plain.size()));
+        SecureZeroMemory(plain.data(), plain.size());
+        return result;
+    } catch (const Win32Secrets::Error &error) {
+        fail(QString::fromLocal8Bit(error.what()));
+    }
+}
+
+void SecretProtector::forgetKey()
+{
+    wipeKey();
+    try {
+        Win32Secrets::ForgetKey(nativePath(m_keyDirectory), keyFileName().toStdWString());
+    } catch (const Win32Secrets::Error &error) {
+        fail(QString::fromLocal8Bit(error.what()));
+    }
+}
+
+#else
+
+void SecretProtector::wipeKey()
+{
+    if (!m_key.isEmpty())
+        sodium_memzero(m_key.data(), size_t(m_key.size()));
+    m_key.clear();
 }
 
 const QByteArray &SecretProtector::key()
@@ -226,6 +265,15 @@ QByteArray SecretProtector::unprotect(const QByteArray &protectedBytes)
         != 0)
         fail(QStringLiteral("the protected data is damaged or was made with another key"));
     return plain;
+}
+
+void SecretProtector::forgetKey()
+{
+    wipeKey();
+    const Fd directory(openKeyDirectory(m_keyDirectory));
+    const QByteArray name = QFile::encodeName(keyFileName());
+    if (::unlinkat(directory.get(), name.constData(), 0) != 0 && errno != ENOENT)
+        fail(QStringLiteral("cannot delete the key file (%1)").arg(errnoText()));
 }
 
 #endif

@@ -3,10 +3,12 @@
 #include <QByteArray>
 #include <QString>
 
-// Protects small secrets (the session tokens) at rest for the current user. On Windows this is DPAPI
-// bound to the user's logon; elsewhere an authenticated secretbox under a random 32-byte key kept in
-// keyDirectory/"secret.key", created on first use and readable by the owner only. Tampered data, data
-// made under another key and a key file that is not private are refused with TunnelError.
+// Protects small secrets (the session tokens) at rest for the current user and profile, under a
+// random 32-byte key kept in keyDirectory/"secret.key" and created on first use. On Windows the key
+// is DPAPI's additional entropy (DPAPI binds the data to the user's logon); elsewhere it is the key
+// of an authenticated secretbox and readable by the owner only. Tampered data, data made under
+// another key and a key file that is not private are refused with TunnelError. Forgetting the key
+// makes everything protected so far unreadable; the next protection creates a new key.
 class SecretProtector
 {
 public:
@@ -18,14 +20,15 @@ public:
 
     QByteArray protect(const QByteArray &plain);
     QByteArray unprotect(const QByteArray &protectedBytes);
+    // Deletes the key file (nothing to do when there is none) and the key held in memory.
+    void forgetKey();
 
     static QString keyFileName() { return QStringLiteral("secret.key"); }
 
 private:
-#ifndef Q_OS_WIN
     const QByteArray &key();
+    void wipeKey();
 
     QString m_keyDirectory;
     QByteArray m_key; // loaded once, wiped on destruction
-#endif
 };

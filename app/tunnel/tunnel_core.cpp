@@ -2,12 +2,16 @@
 
 #include "tunnel/tunnel_plugin.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTcpServer>
 
 #include <QCoroProcess>
+#include <QCoroSignal>
 
 #include <QScopedPointer>
 
@@ -87,7 +91,7 @@ QCoro::Task<TunnelCore> locateTunnelCore(std::chrono::milliseconds timeout)
     process->setProcessChannelMode(QProcess::MergedChannels);
     process->setStandardInputFile(QProcess::nullDevice());
     process->start(program, {u"-version"_s});
-    if (!co_await qCoro(process.data()).waitForStarted(timeout))
+    if (!co_await processStarted(process.data(), timeout))
         throw TunnelError(u"Cannot run the tunnel core %1: %2"_s.arg(program, process->errorString()).toStdString());
     const bool finished = co_await qCoro(process.data()).waitForFinished(timeout);
     if (!finished) {
@@ -95,4 +99,38 @@ QCoro::Task<TunnelCore> locateTunnelCore(std::chrono::milliseconds timeout)
         throw TunnelError(u"The tunnel core %1 did not answer"_s.arg(program).toStdString());
     }
     co_return TunnelCore::identify(program, process->readAll());
+}
+
+QCoro::Task<bool> processStarted(QProcess *process, std::chrono::milliseconds timeout)
+{
+    const QPointer<QProcess> guard(process);
+    QElapsedTimer clock;
+    clock.start();
+    // A start ends in Running or, when the program cannot be run, back in NotRunning.
+    while (guard && guard->state() == QProcess::Starting) {
+        const std::chrono::milliseconds left = timeout - std::chrono::milliseconds(clock.elapsed());
+        if (left.count() <= 0)
+            break;
+        co_await qCoro(guard.data(), &QProcess::stateChanged, left);
+    }
+    co_return guard && guard->state() == QProcess::Running;
+}
+
+quint16 freeLoopbackPort(bool alsoIPv6)
+{
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        QTcpServer first;
+        if (!first.listen(QHostAddress::LocalHost, 0))
+            throw TunnelError(u"No free loopback port for the tunnel: %1"_s.arg(first.errorString()).toStdString());
+        QTcpServer second;
+        if (!alsoIPv6 || second.listen(QHostAddress::LocalHostIPv6, first.serverPort()))
+            return first.serverPort();
+    }
+    throw TunnelError("No loopback port is free on both 127.0.0.1 and ::1");
+}
+
+bool hasIPv6Loopback()
+{
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHostIPv6, 0);
 }

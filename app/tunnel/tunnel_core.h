@@ -8,6 +8,8 @@
 
 #include <chrono>
 
+class QProcess;
+
 // The Xray-compatible core the tunnel runs as a child process.
 struct TunnelCore
 {
@@ -34,3 +36,14 @@ struct TunnelCore
 // Finds the core (TOVRA_CORE if set, else xray on PATH, else v2ray) and identifies it by running its
 // version command. Throws TunnelError when none is usable.
 QCoro::Task<TunnelCore> locateTunnelCore(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+// A TCP port free on 127.0.0.1 (and on ::1 when `alsoIPv6`) at this moment. Throws TunnelError.
+quint16 freeLoopbackPort(bool alsoIPv6 = false);
+
+// Whether this machine has an IPv6 loopback to listen on.
+bool hasIPv6Loopback();
+
+// Waits until `process` runs; false when it did not start within `timeout`. Unlike QCoro's
+// waitForStarted, which listens for `started` alone, a program that cannot be run (missing, not
+// executable) ends the wait at once.
+QCoro::Task<bool> processStarted(QProcess *process, std::chrono::milliseconds timeout);

@@ -18,3 +18,17 @@ void TunnelPlugin::receiveStatusError(const QString &message)
 {
     m_stream.error(message);
 }
+
+QCoro::Task<void> TunnelPlugin::forgetSecrets()
+{
+    throw TunnelError("This tunnel cannot forget its secrets");
+    co_return;
+}
+
+void TunnelPlugin::setScope(TunnelScope scope)
+{
+    if (m_scope == scope)
+        return;
+    m_scope = scope;
+    Q_EMIT scopeChanged();
+}

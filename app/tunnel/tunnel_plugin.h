@@ -28,6 +28,15 @@ struct TunnelInitOptions
     QString groupIdentifier; // "group." + providerBundleIdentifier
 };
 
+// What a running tunnel carries. The whole device needs the network helper (tovra-netd) on
+// Linux; without it the tunnel still runs, for the programs that use its proxy.
+enum class TunnelScope {
+    ProxyOnly,             // asked for: programs that use the loopback proxy
+    WholeDevice,           // every program's TCP and DNS
+    ProxyOnlyNoHelper,     // the whole device was asked for, but the helper is not installed
+    ProxyOnlyHelperFailed, // the whole device was asked for, but the helper refused
+};
+
 // Arguments of startVless.
 struct TunnelStartOptions
 {
@@ -40,8 +49,8 @@ struct TunnelStartOptions
 };
 
 // The native tunnel: what the connection controller and the token protector call. Calls must not
-// overlap (the caller serialises them). Every failure is thrown as TunnelError (or another
-// std::exception) from the awaited task.
+// overlap (the caller serialises them), with one exception: cancelDelayProbes. Every failure is
+// thrown as TunnelError (or another std::exception) from the awaited task.
 //
 // Status events: statusChanged carries parsed, de-duplicated records. Nothing is delivered before
 // the first initializeVless, which (re)opens the subscription; implementations hand raw payloads
@@ -61,16 +70,34 @@ public:
     virtual QCoro::Task<void> startVless(TunnelStartOptions options) = 0;
     // Milliseconds for a GET of url through the running tunnel; negative when no 204 came back.
     virtual QCoro::Task<int> getConnectedServerDelay(QString url) = 0;
-    // Stops the tunnel; completes at once when none runs.
+    // Stops the tunnel; completes at once when none runs. Probes still in flight end with it.
     virtual QCoro::Task<void> stopVless() = 0;
+    // Ends every getConnectedServerDelay in flight soon, with a negative delay. It may be called
+    // while a probe runs: a stop must not queue behind a probe that waits on a silent address.
+    virtual void cancelDelayProbes() = 0;
     // Inverse operations over non-empty bytes; unprotectSecret refuses tampered or foreign data.
     virtual QCoro::Task<QByteArray> protectSecret(QByteArray plain) = 0;
     virtual QCoro::Task<QByteArray> unprotectSecret(QByteArray protectedBytes) = 0;
+    // Makes everything protectSecret returned so far unreadable for good (its key is replaced);
+    // later protections work as before. For when protected data cannot be deleted from disk.
+    // Throws TunnelError when this tunnel cannot.
+    virtual QCoro::Task<void> forgetSecrets();
+
+    // The kill switch (off by default): while the user wants to be connected, from startVless
+    // until stopVless (a core that dies on its own does not lift it), nothing leaves the machine
+    // except through the tunnel. Turning it on takes effect at the next start; turning it off
+    // lifts it at once.
+    virtual void setKillSwitch(bool on) { m_killSwitch = on; }
+    bool killSwitch() const { return m_killSwitch; }
+    // What the tunnel carries; meaningful while one runs.
+    TunnelScope scope() const { return m_scope; }
 
 Q_SIGNALS:
     void statusChanged(const TunnelStatus &status);
+    void scopeChanged();
 
 protected:
+    void setScope(TunnelScope scope);
     // Starts a fresh subscription: the next valid payload is delivered even if it equals the last.
     void openStatusSubscription();
     // One raw event of the native side (map or list form). Malformed payloads are logged and dropped;
@@ -82,4 +109,6 @@ protected:
 private:
     TunnelStatusStream m_stream;
     bool m_subscribed = false;
+    bool m_killSwitch = false;
+    TunnelScope m_scope = TunnelScope::ProxyOnly;
 };

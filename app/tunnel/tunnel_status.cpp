@@ -1,35 +1,41 @@
 #include "tunnel/tunnel_status.h"
 
+#include "core/whole_number.h"
+
 #include <QDebug>
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
-// A number as the native side sends it: integer, floating point or decimal string; anything else 0.
+// A number as the native side sends it: integer, floating point or decimal string, held within the
+// range of qint64; anything else (also NaN, "inf" or "nan") 0.
 qint64 readNumber(const QVariant &value)
 {
     switch (value.typeId()) {
     case QMetaType::Int:
-    case QMetaType::UInt:
     case QMetaType::LongLong:
-    case QMetaType::ULongLong:
     case QMetaType::Long:
-    case QMetaType::ULong:
     case QMetaType::Short:
-    case QMetaType::UShort:
         return value.toLongLong();
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::ULong:
+    case QMetaType::UShort:
+        return qint64(std::min<quint64>(value.toULongLong(), std::numeric_limits<qint64>::max()));
     case QMetaType::Double:
     case QMetaType::Float:
-        return qint64(value.toDouble());
+        return WholeNumber::saturated<qint64>(value.toDouble());
     case QMetaType::QString: {
-        const QString text = value.toString().trimmed();
         bool ok = false;
-        const qint64 whole = text.toLongLong(&ok);
+        const qint64 whole = value.toString().trimmed().toLongLong(&ok);
         if (ok)
             return whole;
-        const double real = text.toDouble(&ok);
-        return ok ? qint64(real) : 0;
+        const std::optional<double> number = WholeNumber::parseDecimal(value.toString());
+        return number ? WholeNumber::saturated<qint64>(*number) : 0;
     }
     default:
         return 0;

@@ -1,5 +1,6 @@
 #include "tunnel/vless_link.h"
 
+#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QUrl>
@@ -13,9 +14,30 @@ namespace {
     throw VlessLinkError(message.toStdString());
 }
 
+bool isAsciiHexDigit(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+bool isAsciiAlphanumeric(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
 QString decode(QStringView text)
 {
     return QUrl::fromPercentEncoding(text.toUtf8());
+}
+
+// Percent-decoding that refuses what a lenient decoder would pass on as it stands: a '%' not
+// followed by two hex digits.
+QString decodeStrictly(QStringView text, const QString &what)
+{
+    for (qsizetype i = text.indexOf(u'%'); i >= 0; i = text.indexOf(u'%', i + 1)) {
+        if (i + 2 >= text.size() || !isAsciiHexDigit(text[i + 1]) || !isAsciiHexDigit(text[i + 2]))
+            fail(u"The %1 has a broken percent escape"_s.arg(what));
+    }
+    return decode(text);
 }
 
 QJsonArray splitList(const QString &text)
@@ -26,12 +48,35 @@ QJsonArray splitList(const QString &text)
     return items;
 }
 
+bool isIPv6(const QString &text)
+{
+    return QHostAddress(text).protocol() == QAbstractSocket::IPv6Protocol;
+}
+
+// A host as the core takes it: an IPv6 literal (written in brackets, a zone id after '%'), or a
+// name or IPv4 address without blanks, control characters or signs that mean something else in a
+// link or an address.
+void checkHost(const QString &host, bool bracketed)
+{
+    if (bracketed && !isIPv6(host))
+        fail(u"The host in brackets '%1' is not an IPv6 address"_s.arg(host));
+    if (!bracketed && isIPv6(host))
+        fail(u"The IPv6 host '%1' must be written in brackets"_s.arg(host));
+    const QStringView reserved = bracketed ? QStringView(u"/@[]") : QStringView(u"/@[]:%?#\\");
+    for (const QChar c : host) {
+        if (c.category() == QChar::Other_Control)
+            fail(u"The host has a control character"_s);
+        if (c.isSpace() || reserved.contains(c))
+            fail(u"The host '%1' is not valid"_s.arg(host));
+    }
+}
+
 void parseAuthority(QStringView authority, VlessLink &link)
 {
     const qsizetype at = authority.lastIndexOf(u'@');
     if (at <= 0)
         fail(u"The link has no user id"_s);
-    link.userId = decode(authority.left(at)).trimmed();
+    link.userId = decodeStrictly(authority.left(at), u"user id"_s).trimmed();
     if (link.userId.isEmpty())
         fail(u"The link has no user id"_s);
 
@@ -42,7 +87,10 @@ void parseAuthority(QStringView authority, VlessLink &link)
         const qsizetype close = hostPort.indexOf(u']');
         if (close < 0)
             fail(u"The IPv6 host is missing its closing bracket"_s);
-        link.host = hostPort.mid(1, close - 1).toString();
+        // A zone id arrives percent-encoded ("fe80::1%25eth0") and is decoded like any host.
+        link.host = decodeStrictly(hostPort.mid(1, close - 1), u"host"_s);
+        if (!link.host.isEmpty())
+            checkHost(link.host, true);
         const QStringView rest = hostPort.mid(close + 1);
         if (!rest.isEmpty() && !rest.startsWith(u':'))
             fail(u"Unexpected text after the IPv6 host"_s);
@@ -51,15 +99,13 @@ void parseAuthority(QStringView authority, VlessLink &link)
     } else {
         const qsizetype colon = hostPort.lastIndexOf(u':');
         hasPort = colon >= 0;
-        link.host = decode(colon >= 0 ? hostPort.left(colon) : hostPort);
+        link.host = decodeStrictly(colon >= 0 ? hostPort.left(colon) : hostPort, u"host"_s);
+        if (!link.host.isEmpty())
+            checkHost(link.host, false);
         portText = colon >= 0 ? hostPort.mid(colon + 1) : QStringView();
     }
     if (link.host.isEmpty())
         fail(u"The link has no host"_s);
-    for (const QChar c : std::as_const(link.host)) {
-        if (c.isSpace() || c == u'/' || c == u'@' || c == u'[' || c == u']')
-            fail(u"The host '%1' is not valid"_s.arg(link.host));
-    }
     if (!hasPort || portText.isEmpty())
         fail(u"The link has no port"_s);
     bool ok = false;
@@ -68,6 +114,47 @@ void parseAuthority(QStringView authority, VlessLink &link)
     if (!ok || !digitsOnly || port < 1 || port > 65535)
         fail(u"Bad port '%1' (expected 1-65535)"_s.arg(portText));
     link.port = port;
+}
+
+// VLESS itself encrypts nothing; the link may only say so.
+void checkEncryption(const VlessLink &link)
+{
+    const QString encryption = link.param(u"encryption"_s);
+    if (!encryption.isEmpty() && encryption.compare(u"none", Qt::CaseInsensitive) != 0)
+        fail(u"Unknown VLESS encryption '%1' (expected none)"_s.arg(encryption));
+}
+
+// The client fingerprints the core offers for REALITY by their short names (the uTLS presets).
+bool isRealityFingerprint(const QString &fingerprint)
+{
+    static const QStringList known{u"chrome"_s, u"firefox"_s, u"safari"_s, u"ios"_s,    u"android"_s,
+                                   u"edge"_s,   u"360"_s,     u"qq"_s,     u"random"_s, u"randomized"_s};
+    return known.contains(fingerprint);
+}
+
+// What the core checks when it loads a REALITY client: an X25519 public key as 43 characters of
+// unpadded base64url, a short id of at most 8 bytes in hex, and a fingerprint it knows.
+void checkReality(const VlessLink &link)
+{
+    const QString key = link.param(u"pbk"_s);
+    if (key.trimmed().isEmpty())
+        fail(u"REALITY link has no public key (pbk)"_s);
+    // 43 characters of the URL alphabet are exactly 32 bytes; padding or the standard alphabet's
+    // '+' and '/' are refused by the core.
+    const bool urlAlphabet = std::all_of(key.begin(), key.end(), [](QChar c) {
+        return isAsciiAlphanumeric(c) || c == u'-' || c == u'_';
+    });
+    if (key.size() != 43 || !urlAlphabet)
+        fail(u"REALITY public key (pbk) must be 43 characters of unpadded base64url (32 bytes)"_s);
+
+    const QString shortId = link.param(u"sid"_s);
+    if (shortId.size() > 16 || shortId.size() % 2 != 0
+        || !std::all_of(shortId.begin(), shortId.end(), isAsciiHexDigit))
+        fail(u"REALITY short id (sid) '%1' must be an even number of hex digits, at most 16"_s.arg(shortId));
+
+    const QString fingerprint = link.param(u"fp"_s);
+    if (!fingerprint.isEmpty() && !isRealityFingerprint(fingerprint.toLower()))
+        fail(u"Unknown REALITY fingerprint (fp) '%1'"_s.arg(fingerprint));
 }
 
 QJsonObject tcpSettings(const VlessLink &link)
@@ -124,7 +211,7 @@ QJsonObject streamSettings(const VlessLink &link)
         // REALITY needs a client fingerprint; links without one get the common browser default.
         QJsonObject reality{{u"publicKey"_s, link.param(u"pbk"_s)},
                             {u"shortId"_s, link.param(u"sid"_s)},
-                            {u"fingerprint"_s, fingerprint.isEmpty() ? u"chrome"_s : fingerprint}};
+                            {u"fingerprint"_s, fingerprint.isEmpty() ? u"chrome"_s : fingerprint.toLower()}};
         if (!sni.isEmpty())
             reality.insert(u"serverName"_s, sni);
         if (!link.param(u"spx"_s).isEmpty())
@@ -180,8 +267,9 @@ VlessLink parseVlessLink(const QString &text)
     if (link.network != u"tcp" && link.network != u"ws" && link.network != u"grpc" && link.network != u"http")
         fail(u"Unknown network '%1' (expected tcp, ws, grpc, http or h2)"_s.arg(link.network));
 
-    if (link.security == u"reality" && link.param(u"pbk"_s).trimmed().isEmpty())
-        fail(u"REALITY link has no public key (pbk)"_s);
+    checkEncryption(link);
+    if (link.security == u"reality")
+        checkReality(link);
     if (link.network == u"tcp")
         tcpSettings(link); // rejects an unknown header type now rather than half-way through a build
     return link;
@@ -189,8 +277,7 @@ VlessLink parseVlessLink(const QString &text)
 
 QJsonObject buildXrayConfig(const VlessLink &link, quint16 socksPort)
 {
-    QJsonObject user{{u"id"_s, link.userId},
-                     {u"encryption"_s, link.param(u"encryption"_s).isEmpty() ? u"none"_s : link.param(u"encryption"_s)}};
+    QJsonObject user{{u"id"_s, link.userId}, {u"encryption"_s, u"none"_s}};
     if (!link.param(u"flow"_s).isEmpty())
         user.insert(u"flow"_s, link.param(u"flow"_s));
 
@@ -211,7 +298,8 @@ QJsonObject buildXrayConfig(const VlessLink &link, quint16 socksPort)
         {u"sniffing"_s, QJsonObject{{u"enabled"_s, true}, {u"destOverride"_s, QJsonArray{u"http"_s, u"tls"_s}}}},
     };
     return {
-        {u"log"_s, QJsonObject{{u"loglevel"_s, u"error"_s}}},
+        // No access log: a record of every destination the user reached is not ours to keep.
+        {u"log"_s, QJsonObject{{u"loglevel"_s, u"error"_s}, {u"access"_s, u"none"_s}}},
         {u"inbounds"_s, QJsonArray{inbound}},
         {u"outbounds"_s, QJsonArray{proxy,
                                     QJsonObject{{u"tag"_s, u"direct"_s}, {u"protocol"_s, u"freedom"_s}},

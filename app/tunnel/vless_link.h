@@ -17,7 +17,7 @@ public:
 struct VlessLink
 {
     QString userId;
-    QString host;     // without the brackets of an IPv6 literal
+    QString host;     // decoded; an IPv6 literal without its brackets (a zone id after '%')
     int port = 0;
     QString remark;   // the fragment
     QString security; // "none", "tls" or "reality"
@@ -30,13 +30,16 @@ struct VlessLink
 // Loopback SOCKS port written into a fresh configuration; the tunnel replaces it with a free one.
 inline constexpr quint16 kDefaultSocksPort = 10808;
 
-// Reads a share link; throws VlessLinkError for a wrong scheme, a missing user id or host, a bad
-// port, an unknown security, network or TCP header type, or REALITY without a public key.
+// Reads a share link; throws VlessLinkError for a wrong scheme, a missing user id, a missing or
+// malformed host (a broken percent escape, a blank, control character or reserved sign in a name,
+// an IPv6 literal outside brackets or a name inside them), a bad port, a VLESS encryption other
+// than none, an unknown security, network or TCP header type, or REALITY parameters the core would
+// refuse (public key, short id, fingerprint).
 VlessLink parseVlessLink(const QString &link);
 
 // The full Xray-core configuration: one loopback SOCKS inbound, outbounds "proxy" (from the link),
-// "direct" and "blackhole", routing "AsIs", log level "error". Fields only some cores know (REALITY,
-// flow) appear only when the link asks for them.
+// "direct" and "blackhole", routing "AsIs", log level "error" and no access log. Fields only some
+// cores know (REALITY, flow) appear only when the link asks for them.
 QJsonObject buildXrayConfig(const VlessLink &link, quint16 socksPort = kDefaultSocksPort);
 
 // parseVlessLink + buildXrayConfig as compact JSON text.

@@ -12,8 +12,11 @@ const QByteArray kActivate = QByteArrayLiteral("activate\n");
 } // namespace
 
 SessionInstance::SessionInstance(QString socketPath, std::chrono::milliseconds activationTimeout,
-                                 QObject *parent)
-    : QObject(parent), m_socketPath(std::move(socketPath)), m_activationTimeout(activationTimeout)
+                                 std::chrono::milliseconds lockTimeout, QObject *parent)
+    : QObject(parent),
+      m_socketPath(std::move(socketPath)),
+      m_activationTimeout(activationTimeout),
+      m_lockTimeout(lockTimeout)
 {
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
     connect(&m_server, &QLocalServer::newConnection, this, [this] {
@@ -39,28 +42,44 @@ SessionInstance::Claim SessionInstance::claim()
 {
     if (m_socketPath.isEmpty())
         return Claim::Failed;
-    // Two starts at once must not both find the socket dead and both listen.
-    QLockFile lock(m_socketPath + QStringLiteral(".lock"));
-    if (!lock.tryLock(m_activationTimeout.count()))
-        return Claim::Failed;
-    if (askRunningInstance())
-        return Claim::Duplicate;
-    QLocalServer::removeServer(m_socketPath);
-    return m_server.listen(m_socketPath) ? Claim::Primary : Claim::Failed;
+    QLocalSocket peer;
+    {
+        // Two starts at once must not both find the socket dead and both listen. The lock covers
+        // that decision only, never the wait for the running instance's answer: the answer comes
+        // once its event loop runs, and every other start would queue behind it.
+        QLockFile lock(m_socketPath + QStringLiteral(".lock"));
+        const bool locked = lock.tryLock(int(m_lockTimeout.count()));
+        const Peer running = reachRunningInstance(peer);
+        if (running == Peer::None) {
+            if (!locked)
+                return Claim::Failed;
+            QLocalServer::removeServer(m_socketPath);
+            return m_server.listen(m_socketPath) ? Claim::Primary : Claim::Failed;
+        }
+        if (running == Peer::Busy)
+            return Claim::Duplicate; // its queue of waiting starts is full: it runs all the same
+    }
+    askToComeForward(peer);
+    return Claim::Duplicate;
 }
 
-bool SessionInstance::askRunningInstance()
+SessionInstance::Peer SessionInstance::reachRunningInstance(QLocalSocket &socket) const
 {
-    QLocalSocket socket;
     socket.connectToServer(m_socketPath);
-    if (!socket.waitForConnected(int(m_activationTimeout.count())))
-        return false; // nobody listens: no socket, or one left by a crashed instance
+    if (socket.waitForConnected(int(m_activationTimeout.count())))
+        return Peer::Connected;
+    // No socket, or one left by a crashed instance, refuses at once; a listener that has not yet
+    // taken the starts already waiting on it lets the attempt run out instead.
+    return socket.state() == QLocalSocket::ConnectingState ? Peer::Busy : Peer::None;
+}
+
+void SessionInstance::askToComeForward(QLocalSocket &socket) const
+{
     socket.write(kActivate);
     socket.waitForBytesWritten(int(m_activationTimeout.count()));
     // The answer only tells whether the window is already up; a running instance that does not
     // answer in time still owns the session.
     socket.waitForReadyRead(int(m_activationTimeout.count()));
-    return true;
 }
 
 void SessionInstance::serve(QLocalSocket *peer)

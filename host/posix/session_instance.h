@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLocalServer>
+#include <QLocalSocket>
 #include <QObject>
 #include <QString>
 
@@ -17,13 +18,17 @@ class SessionInstance : public QObject
 {
     Q_OBJECT
 public:
-    // How long a later start waits for the first instance to answer.
+    // How long a later start waits for the first instance to take its call and to answer.
     static constexpr std::chrono::milliseconds kActivationTimeout{3000};
+    // How long a start waits for its turn to decide whether it is the first; each start holds the
+    // turn for a connection attempt only.
+    static constexpr std::chrono::milliseconds kLockTimeout{10000};
 
     enum class Claim { Primary, Duplicate, Failed };
 
     explicit SessionInstance(QString socketPath = defaultSocketPath(),
                              std::chrono::milliseconds activationTimeout = kActivationTimeout,
+                             std::chrono::milliseconds lockTimeout = kLockTimeout,
                              QObject *parent = nullptr);
 
     // "tovra-vpn-<session>.socket" in the private run-time directory; empty when there is none.
@@ -39,11 +44,15 @@ public:
     void setActivationHandler(std::function<bool()> handler) { m_activate = std::move(handler); }
 
 private:
-    bool askRunningInstance();
-    void serve(class QLocalSocket *peer);
+    enum class Peer { None, Connected, Busy };
+
+    Peer reachRunningInstance(QLocalSocket &socket) const;
+    void askToComeForward(QLocalSocket &socket) const;
+    void serve(QLocalSocket *peer);
 
     QString m_socketPath;
     std::chrono::milliseconds m_activationTimeout;
+    std::chrono::milliseconds m_lockTimeout;
     QLocalServer m_server;
     std::function<bool()> m_activate;
 };

@@ -1,10 +1,7 @@
 // ApiClient against a real tovra-devservice over HTTPS: the shared token refresh, session
 // changes, message extraction and the mapping of transport failures.
 
-#include "api_client.h"
-#include "auth_service.h"
-#include "dev_service.h"
-#include "task_outcome.h"
+#include "signed_in_client.h"
 
 #include "l10n/app_localizations.h"
 
@@ -20,26 +17,10 @@ namespace {
 const QString entitlementPath = QStringLiteral("/api/v1/auth/entitlement");
 const QString refreshPath = QStringLiteral("/api/v1/auth/refresh");
 
-struct Callbacks
-{
-    int refreshCalls = 0;
-    QStringList unauthorized;
-    QString refreshToken;
-};
-
-QCoro::Task<std::optional<QString>> refreshThrough(AuthService *auth, Callbacks *callbacks)
-{
-    ++callbacks->refreshCalls;
-    const AuthResult result = co_await auth->refresh(callbacks->refreshToken);
-    callbacks->refreshToken = result.refreshToken.value_or(callbacks->refreshToken);
-    auth->client().setToken(result.token, true);
-    co_return result.token;
-}
-
 // Long enough for both 401s to arrive while it runs.
-QCoro::Task<std::optional<QString>> refreshWithoutToken(Callbacks *callbacks)
+QCoro::Task<std::optional<QString>> refreshWithoutToken(int *calls)
 {
-    ++callbacks->refreshCalls;
+    ++*calls;
     co_await QCoro::sleepFor(300ms);
     co_return std::nullopt;
 }
@@ -52,31 +33,11 @@ class TestApiClient : public QObject
 
 private:
     std::unique_ptr<DevService> m_service;
-    std::unique_ptr<ApiClient> m_client;
-    std::unique_ptr<AuthService> m_auth;
-    Callbacks m_callbacks;
+    std::unique_ptr<SignedInClient> m_api;
 
     ApiClient::Config config() const
     {
         return ApiClient::Config{m_service->baseUrl(), m_service->caCertificates()};
-    }
-
-    // Signs the demo account in and installs the session controller's two callbacks the way it
-    // does: a refresh through AuthService, and a forced sign-out that removes the token at once.
-    bool signIn()
-    {
-        const DevService::Account demo = m_service->demoAccount();
-        auto login = track(m_auth->login(demo.email, demo.password, QStringLiteral("device-1")));
-        if (!QTest::qWaitFor([&] { return login->done; }, 15000) || !login->value || !login->value->token)
-            return false;
-        m_client->setToken(login->value->token);
-        m_callbacks.refreshToken = login->value->refreshToken.value_or(QString());
-        m_client->onRefreshToken = [this] { return refreshThrough(m_auth.get(), &m_callbacks); };
-        m_client->onUnauthorized = [this](const QString &message) {
-            m_callbacks.unauthorized.append(message);
-            m_client->clearToken();
-        };
-        return m_service->reset();
     }
 
 private Q_SLOTS:
@@ -90,37 +51,35 @@ private Q_SLOTS:
     {
         S::setLocale(AppLocale::en);
         QVERIFY(m_service->reset());
-        m_callbacks = Callbacks{};
-        m_client = std::make_unique<ApiClient>(config(), 5s, 5s);
-        m_auth = std::make_unique<AuthService>(*m_client);
+        m_api = std::make_unique<SignedInClient>(*m_service, 5s, 5s);
     }
 
     void concurrentUnauthorizedShareOneRefresh()
     {
-        QVERIFY(signIn());
+        QVERIFY(m_api->signIn());
         QVERIFY(m_service->expireAccessTokens());
         QList<std::shared_ptr<TaskOutcome<QJsonObject>>> calls;
         for (int i = 0; i < 3; ++i)
-            calls.append(track(m_client->get(entitlementPath)));
+            calls.append(track(m_api->client.get(entitlementPath)));
         for (const auto &call : calls) {
             AWAIT_OUTCOME(call);
             QVERIFY2(!call->error, call->error ? call->error->what() : "");
             QVERIFY(call->value->value(QLatin1String("entitlement")).isObject());
         }
-        QCOMPARE(m_callbacks.refreshCalls, 1);
+        QCOMPARE(m_api->refreshCalls, 1);
         QCOMPARE(m_service->requestCount(QStringLiteral("POST"), refreshPath), 1);
         QCOMPARE(m_service->requestCount(QStringLiteral("GET"), entitlementPath, 401), 3);
         QCOMPARE(m_service->requestCount(QStringLiteral("GET"), entitlementPath, 200), 3);
-        QVERIFY(m_callbacks.unauthorized.isEmpty());
+        QVERIFY(m_api->unauthorized.isEmpty());
     }
 
     void twoWaitersOnARefreshWithoutToken()
     {
-        QVERIFY(signIn());
-        m_client->onRefreshToken = [this] { return refreshWithoutToken(&m_callbacks); };
+        QVERIFY(m_api->signIn());
+        m_api->client.onRefreshToken = [this] { return refreshWithoutToken(&m_api->refreshCalls); };
         QVERIFY(m_service->expireAccessTokens());
-        const auto first = track(m_client->get(entitlementPath));
-        const auto second = track(m_client->get(entitlementPath));
+        const auto first = track(m_api->client.get(entitlementPath));
+        const auto second = track(m_api->client.get(entitlementPath));
         AWAIT_OUTCOME(first);
         AWAIT_OUTCOME(second);
         QVERIFY(first->error && second->error);
@@ -135,13 +94,13 @@ private Q_SLOTS:
         QCOMPARE(changed.statusCode, std::nullopt);
         QCOMPARE(changed.message, QStringLiteral("Session changed"));
         QCOMPARE(changed.code, QStringLiteral("SESSION_CHANGED"));
-        QCOMPARE(m_callbacks.refreshCalls, 1);
-        QCOMPARE(m_callbacks.unauthorized, QStringList{QStringLiteral("Access token expired.")});
+        QCOMPARE(m_api->refreshCalls, 1);
+        QCOMPARE(m_api->unauthorized, QStringList{QStringLiteral("Access token expired.")});
     }
 
     void unauthorizedRefreshStartsNoRefresh()
     {
-        QVERIFY(signIn());
+        QVERIFY(m_api->signIn());
         DevService::Fault refused;
         refused.path = refreshPath;
         refused.status = 401;
@@ -149,27 +108,27 @@ private Q_SLOTS:
         QVERIFY(m_service->addFault(refused));
 
         // Called with the defaults (refresh and sign-out allowed): the path alone forbids both.
-        const JsonBody body{{QStringLiteral("refresh_token"), m_callbacks.refreshToken}};
-        const auto call = track(m_client->post(refreshPath, body));
+        const JsonBody body{{QStringLiteral("refresh_token"), m_api->refreshToken}};
+        const auto call = track(m_api->client.post(refreshPath, body));
         AWAIT_OUTCOME(call);
         QVERIFY(call->error);
         QCOMPARE(call->error->statusCode, 401);
         QCOMPARE(call->error->message, QStringLiteral("Refresh token revoked."));
-        QCOMPARE(m_callbacks.refreshCalls, 0);
-        QVERIFY(m_callbacks.unauthorized.isEmpty());
+        QCOMPARE(m_api->refreshCalls, 0);
+        QVERIFY(m_api->unauthorized.isEmpty());
         QCOMPARE(m_service->requestCount(QStringLiteral("POST"), refreshPath), 1);
     }
 
     void answerAfterSignOutIsSessionChanged()
     {
-        QVERIFY(signIn());
+        QVERIFY(m_api->signIn());
         DevService::Fault slow;
         slow.path = entitlementPath;
         slow.delayMs = 300;
         QVERIFY(m_service->addFault(slow));
 
-        const auto call = track(m_client->get(entitlementPath));
-        m_client->clearToken();
+        const auto call = track(m_api->client.get(entitlementPath));
+        m_api->client.clearToken();
         AWAIT_OUTCOME(call);
         QVERIFY(call->error);
         QCOMPARE(call->error->message, QStringLiteral("Session changed"));
@@ -186,8 +145,8 @@ private Q_SLOTS:
         slow.delayMs = 200;
         QVERIFY(m_service->addFault(slow));
         const JsonBody body{{QStringLiteral("email"), QStringLiteral("nobody@example.com")}};
-        const auto call = track(m_client->post(slow.path, body));
-        m_client->setToken(QStringLiteral("token-of-another-account"));
+        const auto call = track(m_api->client.post(slow.path, body));
+        m_api->client.setToken(QStringLiteral("token-of-another-account"));
         AWAIT_OUTCOME(call);
         QVERIFY2(!call->error, call->error ? call->error->what() : "");
     }
@@ -233,6 +192,12 @@ private Q_SLOTS:
         QTest::newRow("502 that is not JSON, Mongolian")
             << 502 << QByteArray("<html>Bad gateway</html>") << QByteArray("text/html") << false
             << true << 502 << QStringLiteral("Сүлжээний алдаа гарлаа.") << QString();
+        QTest::newRow("500 without a message")
+            << 500 << QByteArray(R"({"code":"INTERNAL"})") << json << false << false << 500
+            << QStringLiteral("A network error occurred.") << QStringLiteral("INTERNAL");
+        QTest::newRow("500 without a body")
+            << 500 << QByteArray() << json << false << false << 500
+            << QStringLiteral("A network error occurred.") << QString();
         QTest::newRow("dropped connection")
             << 0 << QByteArray() << json << true << false << -1
             << QStringLiteral("A network error occurred.") << QString();
@@ -249,7 +214,7 @@ private Q_SLOTS:
         QFETCH(QString, expectedMessage);
         QFETCH(QString, expectedCode);
 
-        QVERIFY(signIn());
+        QVERIFY(m_api->signIn());
         DevService::Fault fault;
         fault.path = entitlementPath;
         if (drop) {
@@ -263,7 +228,7 @@ private Q_SLOTS:
         if (mongolian)
             S::setLocale(AppLocale::mn);
 
-        const auto call = track(m_client->get(entitlementPath));
+        const auto call = track(m_api->client.get(entitlementPath));
         AWAIT_OUTCOME(call);
         QVERIFY(call->error);
         QCOMPARE(call->error->message, expectedMessage);
@@ -272,9 +237,9 @@ private Q_SLOTS:
         QCOMPARE(call->error->code,
                  expectedCode.isEmpty() ? std::nullopt : std::optional<QString>(expectedCode));
         // Only a 401 may refresh or end the session.
-        QCOMPARE(m_callbacks.refreshCalls, 0);
-        QVERIFY(m_callbacks.unauthorized.isEmpty());
-        QVERIFY(m_client->hasToken());
+        QCOMPARE(m_api->refreshCalls, 0);
+        QVERIFY(m_api->unauthorized.isEmpty());
+        QVERIFY(m_api->client.hasToken());
     }
 
     void successBodies_data()
@@ -301,7 +266,7 @@ private Q_SLOTS:
         fault.body = body;
         fault.malformed = malformed;
         QVERIFY(m_service->addFault(fault));
-        const auto call = track(m_client->get(fault.path));
+        const auto call = track(m_api->client.get(fault.path));
         AWAIT_OUTCOME(call);
         QVERIFY2(!call->error, call->error ? call->error->what() : "");
         QCOMPARE(*call->value, expected);

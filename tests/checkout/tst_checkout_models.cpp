@@ -4,6 +4,7 @@
 
 #include "api_service.h"
 #include "checkout_models.h"
+#include "json_read.h"
 #include "cubit/checkout/checkout_state.h"
 #include "cubit/plans/plan_labels.h"
 #include "l10n/app_localizations.h"
@@ -112,7 +113,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, value);
         QFETCH(QDateTime, expected);
-        const std::optional<QDateTime> read = CheckoutRead::date(valueOf(value.constData()));
+        const std::optional<QDateTime> read = JsonRead::dateTime(valueOf(value.constData()));
         QCOMPARE(read.has_value(), expected.isValid());
         if (read) {
             QCOMPARE(*read, expected);

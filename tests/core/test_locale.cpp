@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <limits>
+
 #include <stdexcept>
 
 using StoredValue = std::optional<QString>;
@@ -125,6 +127,17 @@ private Q_SLOTS:
         QTest::newRow("letters") << QJsonValue(QStringLiteral("abc")) << qint64(0);
         QTest::newRow("boolean") << QJsonValue(true) << qint64(0);
         QTest::newRow("array") << QJsonValue(QJsonArray{1}) << qint64(0);
+        // Beyond what a whole amount can hold: unreadable, not the most negative integer.
+        QTest::newRow("huge real") << QJsonValue(1e300) << qint64(0);
+        QTest::newRow("huge negative real") << QJsonValue(-1e300) << qint64(0);
+        QTest::newRow("huge decimal text") << QJsonValue(QStringLiteral("9.3e18")) << qint64(0);
+        QTest::newRow("one past the largest, as text")
+            << QJsonValue(QStringLiteral("9223372036854775808")) << qint64(0);
+        QTest::newRow("largest, as text")
+            << QJsonValue(QStringLiteral("9223372036854775807")) << std::numeric_limits<qint64>::max();
+        QTest::newRow("smallest, as text")
+            << QJsonValue(QStringLiteral("-9223372036854775808")) << std::numeric_limits<qint64>::min();
+        QTest::newRow("large real in range") << QJsonValue(9.2e18) << qint64(9200000000000000000);
     }
     void moneyToInt()
     {

@@ -3,12 +3,12 @@
 #include "root/window_controller.h"
 #include "host_window.h"
 #include "posix/session_instance.h"
+#include "session_clients.h"
 
 #include <QLocalSocket>
 #include <QProcess>
 #include <QQuickWindow>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -18,37 +18,11 @@ class TestSingleInstance : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_runtime;
-    QTemporaryDir m_data;
-    std::vector<std::unique_ptr<QProcess>> m_clients;
+    SessionClients m_session;
 
-    QString socketPath() const { return m_runtime.path() + QStringLiteral("/tovra-vpn-test.socket"); }
-
-    QProcess *startClient()
-    {
-        auto process = std::make_unique<QProcess>();
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
-        environment.insert(QStringLiteral("XDG_SESSION_ID"), QStringLiteral("test"));
-        environment.insert(QStringLiteral("TOVRA_DATA_DIR"), m_data.path());
-        process->setProcessEnvironment(environment);
-        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process->start(QStringLiteral(TOVRA_CLIENT_PATH), {});
-        m_clients.push_back(std::move(process));
-        return m_clients.back().get();
-    }
-
-    // Asks whoever serves the session socket to come forward, as a later start does.
-    QByteArray askToActivate() const
-    {
-        QLocalSocket socket;
-        socket.connectToServer(socketPath());
-        if (!socket.waitForConnected(1000))
-            return {};
-        socket.write("activate\n");
-        socket.waitForReadyRead(3000);
-        return socket.readAll();
-    }
+    QString socketPath() const { return m_session.socketPath(); }
+    QProcess *startClient() { return m_session.start(); }
+    QByteArray askToActivate() const { return m_session.askToActivate(); }
 
     static bool finishesWithZero(QProcess *process)
     {
@@ -61,23 +35,17 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(m_runtime.isValid() && m_data.isValid());
-        QCOMPARE(QFile::permissions(m_runtime.path()) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
-        qputenv("XDG_SESSION_ID", "test");
-        qputenv("TOVRA_DATA_DIR", QFile::encodeName(m_data.path()));
+        QVERIFY(m_session.isValid());
+        QCOMPARE(QFile::permissions(m_session.runtimePath()) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_session.runtimePath()));
+        qputenv("XDG_SESSION_ID", m_session.sessionId().toUtf8());
+        qputenv("TOVRA_DATA_DIR", QFile::encodeName(m_session.dataPath()));
         QCOMPARE(SessionInstance::defaultSocketPath(), socketPath());
     }
 
     void cleanup()
     {
-        for (auto &process : m_clients) {
-            if (process->state() != QProcess::NotRunning) {
-                process->kill();
-                process->waitForFinished();
-            }
-        }
-        m_clients.clear();
+        m_session.killAll();
         QLocalServer::removeServer(socketPath());
     }
 

@@ -1,77 +1,10 @@
-#include "core/preferences_store.h"
-#include "cubit/auth/auth_cubit.h"
-#include "dev_service.h"
-#include "services/api_client.h"
-#include "services/api_exception.h"
-#include "services/auth_service.h"
-#include "services/session/push_service.h"
-#include "tunnel/core_process_tunnel.h"
+#include "session_harness.h"
 
-#include <QCoroTask>
 #include <QSignalSpy>
-#include <QTemporaryDir>
-#include <QTest>
 
 #include <memory>
 
-namespace {
-
-// Everything a session needs, wired as the application wires it, against a private development
-// service. Secrets are protected by the real tunnel's protection under a key of this profile.
-struct Harness
-{
-    explicit Harness(DevService &service)
-        : store(profile.filePath(QStringLiteral("preferences.ini"))),
-          tunnel(CoreProcessTunnelLimits{}, profile.path()),
-          client(ApiClient::Config{service.baseUrl(), service.caCertificates()}),
-          authService(client)
-    {
-    }
-
-    std::unique_ptr<AuthCubit> makeCubit()
-    {
-        return std::make_unique<AuthCubit>(client, push, authService, tunnel, store);
-    }
-
-    QTemporaryDir profile;
-    PreferencesStore store;
-    CoreProcessTunnel tunnel;
-    ApiClient client;
-    AuthService authService;
-    PushService push;
-};
-
-// A request through the session's client that records how it ended, for QTRY_* polling.
-struct Outcome
-{
-    bool done = false;
-    std::optional<int> failureStatus;
-};
-
-QCoro::Task<> fetchEntitlement(ApiClient &client, std::shared_ptr<Outcome> outcome)
-{
-    try {
-        co_await client.get(QStringLiteral("/api/v1/auth/entitlement"));
-    } catch (const ApiException &error) {
-        outcome->failureStatus = error.statusCode.value_or(-1);
-    }
-    outcome->done = true;
-}
-
-bool signIn(AuthCubit &auth, const DevService::Account &account)
-{
-    auth.login(account.email, account.password);
-    return QTest::qWaitFor([&] { return auth.status() == AuthStatus::authenticated; }, 15'000);
-}
-
-QStringList sortedKeys(const PreferencesStore &store)
-{
-    QStringList keys = store.keys();
-    keys.sort();
-    return keys;
-}
-
-} // namespace
+using namespace sessiontest;
 
 class TestSession : public QObject
 {
@@ -91,7 +24,7 @@ private Q_SLOTS:
 
     void restoreUpgradesAPlainStoredToken()
     {
-        Harness h(*m_service);
+        SessionHarness h(*m_service);
         QVERIFY(h.store.write(QStringLiteral("auth_token"), QStringLiteral("plain-access")));
         QVERIFY(h.store.write(QStringLiteral("auth_email"), QStringLiteral("demo@tovra.mn")));
         auto auth = h.makeCubit();
@@ -111,9 +44,9 @@ private Q_SLOTS:
 
     void restoreDropsDataThatCannotBeUnprotected()
     {
-        Harness h(*m_service);
+        SessionHarness h(*m_service);
         // Sealed under another profile's key: this machine's protection refuses it.
-        Harness other(*m_service);
+        SessionHarness other(*m_service);
         auto foreign = other.makeCubit();
         QVERIFY(signIn(*foreign, m_service->demoAccount()));
         for (const QString &key : {QStringLiteral("auth_token"), QStringLiteral("auth_refresh_token")})
@@ -130,18 +63,17 @@ private Q_SLOTS:
 
     void expiredAccessTokenIsRefreshedOnce()
     {
-        Harness h(*m_service);
+        SessionHarness h(*m_service);
         auto auth = h.makeCubit();
         QVERIFY(signIn(*auth, m_service->demoAccount()));
         const auto firstToken = auth->state().token;
         const QString storedBefore = h.store.getString(QStringLiteral("auth_token")).value();
         QVERIFY(m_service->expireAccessTokens());
 
-        auto outcome = std::make_shared<Outcome>();
-        fetchEntitlement(h.client, outcome);
+        const auto outcome = fetchEntitlement(h.client);
         QTRY_VERIFY_WITH_TIMEOUT(outcome->done, 15'000);
 
-        QCOMPARE(outcome->failureStatus, std::nullopt);
+        QVERIFY2(!outcome->error, outcome->error ? outcome->error->what() : "");
         QCOMPARE(m_service->requestCount(QStringLiteral("POST"), QStringLiteral("/api/v1/auth/refresh")), 1);
         QVERIFY(auth->state().token != firstToken);
         QCOMPARE(auth->status(), AuthStatus::authenticated);
@@ -150,7 +82,7 @@ private Q_SLOTS:
 
     void refusedRefreshForcesOneSignOutWithTheServiceReason()
     {
-        Harness h(*m_service);
+        SessionHarness h(*m_service);
         auto auth = h.makeCubit();
         QVERIFY(signIn(*auth, m_service->demoAccount()));
         QVERIFY(m_service->addFault({.path = QStringLiteral("/api/v1/auth/refresh"), .status = 401,
@@ -163,14 +95,13 @@ private Q_SLOTS:
         });
 
         // Two requests meet 401 at the same time.
-        auto first = std::make_shared<Outcome>();
-        auto second = std::make_shared<Outcome>();
-        fetchEntitlement(h.client, first);
-        fetchEntitlement(h.client, second);
+        const auto first = fetchEntitlement(h.client);
+        const auto second = fetchEntitlement(h.client);
         QTRY_VERIFY_WITH_TIMEOUT(first->done && second->done, 15'000);
         QTRY_COMPARE(auth->status(), AuthStatus::unauthenticated);
 
-        QCOMPARE(first->failureStatus, std::optional(401));
+        QVERIFY(first->error);
+        QCOMPARE(first->error->statusCode, std::optional(401));
         QCOMPARE(forcedSignOuts, 1);
         QCOMPARE(auth->forcedLogoutReason(), QStringLiteral("Access token expired."));
         // A forced sign-out keeps the e-mail and the device, and nothing else of the session.
@@ -192,7 +123,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, answer);
         QFETCH(QString, storedEmail);
-        Harness h(*m_service);
+        SessionHarness h(*m_service);
         QVERIFY(m_service->addFault({.path = QStringLiteral("/api/v1/auth/login"), .status = 200, .body = answer}));
         auto auth = h.makeCubit();
         auth->loadSession();
@@ -207,7 +138,7 @@ private Q_SLOTS:
 
     void doublePressSendsOneRequest()
     {
-        Harness h(*m_service);
+        SessionHarness h(*m_service);
         auto auth = h.makeCubit();
         const auto account = m_service->demoAccount();
         auth->login(account.email, account.password);
@@ -218,7 +149,7 @@ private Q_SLOTS:
 
     void wrongPasswordShowsTheServiceMessage()
     {
-        Harness h(*m_service);
+        SessionHarness h(*m_service);
         auto auth = h.makeCubit();
         auth->login(m_service->demoAccount().email, QStringLiteral("not-the-password"));
         QTRY_VERIFY(!auth->error().isEmpty());
@@ -229,7 +160,7 @@ private Q_SLOTS:
 
     void deleteAccountWithAWrongPasswordKeepsTheSession()
     {
-        Harness h(*m_service);
+        SessionHarness h(*m_service);
         auto auth = h.makeCubit();
         QVERIFY(signIn(*auth, m_service->demoAccount()));
         const auto message = QCoro::waitFor(auth->deleteAccount(QStringLiteral("wrong")));
@@ -240,7 +171,7 @@ private Q_SLOTS:
 
     void deleteAccountEndsTheSessionWithItsReason()
     {
-        Harness h(*m_service);
+        SessionHarness h(*m_service);
         auto auth = h.makeCubit();
         const auto account = m_service->noPlanAccount();
         QVERIFY(signIn(*auth, account));
@@ -252,7 +183,7 @@ private Q_SLOTS:
 
     void resetPasswordWithABadCodeIsInvalidCode()
     {
-        Harness h(*m_service);
+        SessionHarness h(*m_service);
         auto auth = h.makeCubit();
         const auto account = m_service->demoAccount();
         QVERIFY(QCoro::waitFor(auth->forgotPassword(account.email)));
@@ -271,7 +202,7 @@ private Q_SLOTS:
 
     void userSignOutLeavesOnlyTheMachineKeys()
     {
-        Harness h(*m_service);
+        SessionHarness h(*m_service);
         QVERIFY(h.store.write(QStringLiteral("app_locale"), QStringLiteral("en")));
         QVERIFY(h.store.write(QStringLiteral("update_snoozed_version"), QStringLiteral("1.0.12")));
         auto auth = h.makeCubit();
@@ -289,7 +220,7 @@ private Q_SLOTS:
 
     void staleSignInAnswerIsDroppedAfterSignOut()
     {
-        Harness h(*m_service);
+        SessionHarness h(*m_service);
         QVERIFY(m_service->addFault({.path = QStringLiteral("/api/v1/auth/login"), .delayMs = 800}));
         auto auth = h.makeCubit();
         const auto account = m_service->demoAccount();

@@ -2,6 +2,7 @@
 
 #include "cubit/entitlement/entitlement_state.h"
 #include "entitlement_model.h"
+#include "json_read.h"
 
 #include <QJsonDocument>
 #include <QTimeZone>
@@ -75,7 +76,7 @@ private Q_SLOTS:
     {
         QFETCH(QJsonValue, value);
         QFETCH(QDateTime, expected);
-        const auto read = EntitlementModel::readDate(value);
+        const auto read = JsonRead::dateTime(value);
         QCOMPARE(read.has_value(), expected.isValid());
         if (read) {
             QCOMPARE(*read, expected);

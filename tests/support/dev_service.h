@@ -14,6 +14,7 @@
 
 #include <QByteArray>
 #include <QDeadlineTimer>
+#include <QHash>
 #include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
@@ -62,6 +63,7 @@ public:
         QByteArray contentType;           // default application/json
         bool malformed = false;           // a JSON body cut short
         bool drop = false;                // close the connection without an answer
+        int trickleMs = 0;                // the body in pieces, this long apart
         int times = 0;                    // 0: until cleared
 
         QJsonObject toJson() const
@@ -81,10 +83,47 @@ public:
                 json.insert(QStringLiteral("malformed"), true);
             if (drop)
                 json.insert(QStringLiteral("drop"), true);
+            if (trickleMs > 0)
+                json.insert(QStringLiteral("trickle_ms"), trickleMs);
             if (times > 0)
                 json.insert(QStringLiteral("times"), times);
             return json;
         }
+    };
+
+    // A client release (see POST /__admin/release).
+    struct Release
+    {
+        QString platform;                 // empty: windows and linux alike
+        QString latest;
+        QString minSupported;
+        QString notes;
+        QString url;                      // empty: the service's own installer address
+        std::optional<QByteArray> installer;   // the installer's bytes
+        std::optional<qint64> installerSize;   // or this many bytes of noise; neither: a stand-in script
+
+        QJsonObject toJson() const
+        {
+            QJsonObject json{{QStringLiteral("latest"), latest}, {QStringLiteral("min_supported"), minSupported},
+                             {QStringLiteral("notes"), notes}};
+            if (!platform.isEmpty())
+                json.insert(QStringLiteral("platform"), platform);
+            if (!url.isEmpty())
+                json.insert(QStringLiteral("url"), url);
+            if (installer)
+                json.insert(QStringLiteral("installer_text"), QString::fromUtf8(*installer));
+            if (installerSize)
+                json.insert(QStringLiteral("installer_size"), *installerSize);
+            return json;
+        }
+    };
+
+    // What a published installer is on the service.
+    struct PublishedInstaller
+    {
+        QString path; // /downloads/<platform>/<file>
+        QByteArray sha256;
+        qint64 size = 0;
     };
 
     struct Request
@@ -92,6 +131,9 @@ public:
         QString method;
         QString path;
         int status = 0; // 0: dropped
+        QString idempotencyKey; // empty: none was sent
+        bool replayed = false;  // answered from the service's idempotency cache
+        bool injected = false;  // answered by a fault instead of the service
     };
 
     DevService() : DevService(Options{}) {}
@@ -123,13 +165,14 @@ public:
     }
 
     // The seed's accounts: an active plan; no plan; a wallet with a balance (and a plan that ended
-    // five days ago); all VPN device slots in use elsewhere; all sign-in device slots in use elsewhere.
-    Account demoAccount() const { return account(QStringLiteral("demo@tovra.mn")); }
-    Account noPlanAccount() const { return account(QStringLiteral("noplan@tovra.mn")); }
-    Account walletAccount() const { return account(QStringLiteral("wallet@tovra.mn")); }
-    Account vpnLimitAccount() const { return account(QStringLiteral("limit@tovra.mn")); }
-    Account signInLimitAccount() const { return account(QStringLiteral("full@tovra.mn")); }
-    Account account(const QString &email) const
+    // five days ago); all VPN device slots in use elsewhere; all sign-in device slots in use
+    // elsewhere. Read from the seed, so no service needs to run.
+    static Account demoAccount() { return account(QStringLiteral("demo@tovra.mn")); }
+    static Account noPlanAccount() { return account(QStringLiteral("noplan@tovra.mn")); }
+    static Account walletAccount() { return account(QStringLiteral("wallet@tovra.mn")); }
+    static Account vpnLimitAccount() { return account(QStringLiteral("limit@tovra.mn")); }
+    static Account signInLimitAccount() { return account(QStringLiteral("full@tovra.mn")); }
+    static Account account(const QString &email)
     {
         QFile seed(qEnvironmentVariable("TOVRA_SOURCE_DIR") + QStringLiteral("/devservice/seed/seed.json"));
         if (!seed.open(QIODevice::ReadOnly))
@@ -152,6 +195,11 @@ public:
     bool setAccessTokenLifetime(int seconds)
     {
         return admin("POST", QStringLiteral("/__admin/config"), {{QStringLiteral("access_ttl_seconds"), seconds}}).has_value();
+    }
+    // false: a refresh answers with a new access token only, and the refresh token stays valid.
+    bool setRotateRefreshTokens(bool rotate)
+    {
+        return admin("POST", QStringLiteral("/__admin/config"), {{QStringLiteral("rotate_refresh_tokens"), rotate}}).has_value();
     }
     // Makes every access token (or the account's) expire now; refresh tokens stay valid.
     bool expireAccessTokens(const QString &email = {})
@@ -176,6 +224,11 @@ public:
         if (!answer)
             return std::nullopt;
         return answer->value(QLatin1String("code")).toString();
+    }
+    // Ends the lifetime of the code pending for this address now.
+    bool expireResetCode(const QString &email)
+    {
+        return admin("POST", QStringLiteral("/__admin/expire-reset-code"), {{QStringLiteral("email"), email}}).has_value();
     }
 
     // Confirms a QPay payment (an order or a wallet top-up) as if the bank had paid it: an order
@@ -212,6 +265,33 @@ public:
         return list;
     }
 
+    // Publishes a release; its installers by platform, or nothing when the service refused it.
+    QHash<QString, PublishedInstaller> publishRelease(const Release &release)
+    {
+        QHash<QString, PublishedInstaller> installers;
+        const auto answer = admin("POST", QStringLiteral("/__admin/release"), release.toJson());
+        if (!answer)
+            return installers;
+        for (const QJsonValue &value : answer->value(QLatin1String("releases")).toArray()) {
+            const QJsonObject json = value.toObject();
+            installers.insert(json.value(QLatin1String("platform")).toString(),
+                              PublishedInstaller{json.value(QLatin1String("path")).toString(),
+                                                 json.value(QLatin1String("sha256")).toString().toLatin1(),
+                                                 json.value(QLatin1String("size")).toInteger()});
+        }
+        return installers;
+    }
+    // How the installer downloads misbehave from now on: "none", "redirect", "html", "no_length",
+    // "wrong_length", "wrong_checksum", "bad_signature", "oversize", "stalled", "slow" (one small
+    // piece every `tickMs`).
+    bool setUpdateFault(const QString &mode, int tickMs = 100)
+    {
+        return admin("POST", QStringLiteral("/__admin/update-fault"),
+                     {{QStringLiteral("mode"), mode}, {QStringLiteral("tick_ms"), tickMs}}).has_value();
+    }
+    // The public half of the key that signs the release checksums (for TOVRA_UPDATE_KEY).
+    QString releaseKeyPath() const { return m_dataDir + QStringLiteral("/update-key.pub"); }
+
     // API requests received since start or the last reset(), oldest first (admin calls excluded).
     QList<Request> requests()
     {
@@ -223,7 +303,10 @@ public:
             const QJsonObject json = value.toObject();
             list.append(Request{json.value(QLatin1String("method")).toString(),
                                 json.value(QLatin1String("path")).toString(),
-                                json.value(QLatin1String("status")).toInt()});
+                                json.value(QLatin1String("status")).toInt(),
+                                json.value(QLatin1String("idempotency_key")).toString(),
+                                json.value(QLatin1String("replayed")).toBool(),
+                                json.value(QLatin1String("injected")).toBool()});
         }
         return list;
     }

@@ -41,11 +41,36 @@ inline QQuickItem *single(QQuickWindow *window, const QString &name)
     return found.size() == 1 ? found.constFirst() : nullptr;
 }
 
+// Whether every page stack above the item has finished its transition: a stack ignores input
+// until then.
+inline bool settled(QQuickItem *item)
+{
+    for (QQuickItem *p = item; p; p = p->parentItem()) {
+        if (p->inherits("QQuickStackView") && p->property("busy").toBool())
+            return false;
+    }
+    return true;
+}
+
+// Clicks the item's centre once the page stacks above it have settled.
 inline void click(QQuickItem *item)
 {
     QVERIFY(item && item->window());
+    QTRY_VERIFY(settled(item));
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(item->window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+}
+
+// Replaces the text of a text input by typing `keys` into it, one key at a time (QTest types
+// whole strings into widgets only).
+inline void type(QQuickItem *input, const QString &keys)
+{
+    QVERIFY(input && input->window());
+    input->forceActiveFocus();
+    QTRY_VERIFY(input->hasActiveFocus());
+    input->setProperty("text", QString());
+    for (const QChar c : keys)
+        QTest::keyClick(input->window(), c.toLatin1());
 }
 
 } // namespace quickitems

@@ -4,11 +4,16 @@
 // from its own queue of scripted answers (first in, first out) and falls back to a default answer
 // when the queue is empty. Every call is recorded in order with its arguments. Status events are
 // pushed by the test and go through the same parsing and de-duplication as a real tunnel's.
+// cancelDelayProbes cuts the latency of the delay answers still waiting short: they answer -1.
 
 #include "tunnel/tunnel_plugin.h"
 
+#include <QCoroSignal>
 #include <QCoroTimer>
+#include <QPointer>
 #include <QHash>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QList>
 #include <QVariant>
 #include <QVariantMap>
@@ -18,15 +23,26 @@
 
 using namespace Qt::StringLiterals;
 
+// Holds the scripted answers given to it until the test opens it: the test decides when those
+// calls end.
+class ScriptedGate : public QObject
+{
+public:
+    void open() { setObjectName(QStringLiteral("open")); }
+    bool isOpen() const { return objectName() == u"open"; }
+};
+
 class ScriptedTunnelPlugin : public TunnelPlugin
 {
 public:
-    // One scripted answer: a value (or a failure with its message), given after `latency`.
+    // One scripted answer: a value (or a failure with its message), given after `latency` and, when
+    // a gate is set, once it is open.
     struct Answer
     {
         QVariant value;                  // bool for requestPermission, int for the delay, QByteArray for secrets
         std::optional<QString> failure;  // throw TunnelError(*failure) instead of answering
         std::chrono::milliseconds latency{0};
+        QPointer<ScriptedGate> gate;
     };
 
     // A recorded call: operation name and its arguments (start: the TunnelStartOptions fields as a
@@ -40,7 +56,8 @@ public:
     using TunnelPlugin::TunnelPlugin;
 
     // Operation names: "initializeVless", "requestPermission", "startVless",
-    // "getConnectedServerDelay", "stopVless", "protectSecret", "unprotectSecret".
+    // "getConnectedServerDelay", "stopVless", "cancelDelayProbes", "protectSecret",
+    // "unprotectSecret", "forgetSecrets".
     void script(const QString &operation, Answer answer) { m_script[operation].append(std::move(answer)); }
     void scriptValue(const QString &operation, QVariant value, std::chrono::milliseconds latency = {})
     {
@@ -77,6 +94,8 @@ public:
                                {u"downloadSpeed"_s, downloadSpeed}});
     }
     void pushStreamError(const QString &message) { receiveStatusError(message); }
+    // What the tunnel says it carries, as a real tunnel reports it while starting.
+    void pushScope(TunnelScope scope) { setScope(scope); }
 
     QCoro::Task<void> initializeVless(TunnelInitOptions options) override
     {
@@ -112,6 +131,12 @@ public:
 
     QCoro::Task<void> stopVless() override { co_await answer(u"stopVless"_s, QVariantMap()); }
 
+    void cancelDelayProbes() override
+    {
+        m_calls.append(Call{u"cancelDelayProbes"_s, {}});
+        ++m_probeCancels;
+    }
+
     // Default protection is a reversible marker, so a test can see that protected bytes differ from
     // the plain ones and that foreign bytes are refused.
     QCoro::Task<QByteArray> protectSecret(QByteArray plain) override
@@ -138,6 +163,9 @@ public:
         co_return plain;
     }
 
+    // Succeeds unless a failure is scripted; protected data stays readable (the marker is no key).
+    QCoro::Task<void> forgetSecrets() override { co_await answer(u"forgetSecrets"_s, QVariantMap()); }
+
 private:
     static constexpr const char *kMarker = "scripted:";
 
@@ -155,8 +183,25 @@ private:
         m_calls.append(Call{operation, std::move(arguments)});
         QList<Answer> &queue = m_script[operation];
         const Answer next = queue.isEmpty() ? Answer{} : queue.takeFirst();
-        if (next.latency.count() > 0)
-            co_await QCoro::sleepFor(next.latency);
+        if (next.latency.count() > 0) {
+            // Short sleeps rather than one timer on this frame: a cancellation ends the wait
+            // early, and nothing here is destroyed while it is still emitting.
+            const QPointer<ScriptedTunnelPlugin> self(this);
+            const bool probe = operation == u"getConnectedServerDelay";
+            const quint64 cancels = m_probeCancels;
+            QElapsedTimer waited;
+            waited.start();
+            while (waited.elapsed() < next.latency.count()) {
+                const auto left = next.latency - std::chrono::milliseconds(waited.elapsed());
+                co_await QCoro::sleepFor(std::min<std::chrono::milliseconds>(left, std::chrono::milliseconds(10)));
+                if (!self)
+                    co_return QVariant();
+                if (probe && m_probeCancels != cancels)
+                    co_return QVariant(-1);
+            }
+        }
+        if (next.gate && !next.gate->isOpen())
+            co_await qCoro(next.gate.data(), &QObject::objectNameChanged);
         if (next.failure)
             throw TunnelError(next.failure->toStdString());
         co_return next.value;
@@ -164,4 +209,5 @@ private:
 
     QHash<QString, QList<Answer>> m_script;
     QList<Call> m_calls;
+    quint64 m_probeCancels = 0; // cancelDelayProbes calls so far
 };

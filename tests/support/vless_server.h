@@ -1,6 +1,7 @@
 #pragma once
 
-// A real VLESS server for tests: Debian's v2ray listening on 127.0.0.1 at a free port with the given
+// A real VLESS server for tests: Debian's v2ray listening on 127.0.0.1 (or another address, run through
+// a launcher such as "ip netns exec NAME") at a free port with the given
 // user ids (security none; network "tcp", or "ws" at path "/ws"), plus a local HTTP endpoint that answers 204 at "/generate_204" (404
 // elsewhere). Traffic through a tunnel to this server reaches the endpoint over loopback. Everything
 // stops when the fixture is destroyed. Links Qt6::Network.
@@ -28,6 +29,13 @@ public:
                                 QString network = QStringLiteral("tcp"))
         : m_userIds(std::move(userIds)), m_network(std::move(network))
     {
+    }
+    // The server listens on `address` and runs as `launcher` + the v2ray command line (the endpoint
+    // stays on loopback where the fixture was started).
+    void placeAt(const QString &address, const QStringList &launcher)
+    {
+        m_address = address;
+        m_launcher = launcher;
     }
     ~VlessServerFixture() { stopServer(); }
     VlessServerFixture(const VlessServerFixture &) = delete;
@@ -66,7 +74,7 @@ public:
     bool isServerRunning() const { return m_server && m_server->state() == QProcess::Running; }
     QString errorString() const { return m_error; }
 
-    QString host() const { return QStringLiteral("127.0.0.1"); }
+    QString host() const { return m_address; }
     quint16 port() const { return m_port; }
     const QStringList &userIds() const { return m_userIds; }
 
@@ -74,8 +82,9 @@ public:
     QString shareLink(int index = 0, const QString &remark = QStringLiteral("Loopback")) const
     {
         const QString transport = m_network == u"ws" ? QStringLiteral("type=ws&path=%2Fws") : QStringLiteral("type=tcp");
-        return QStringLiteral("vless://%1@127.0.0.1:%2?encryption=none&security=none&%3#%4")
-            .arg(m_userIds.at(index))
+        const QString host = m_address.contains(u':') ? u'[' + m_address + u']' : m_address;
+        return QStringLiteral("vless://%1@%2:%3?encryption=none&security=none&%4#%5")
+            .arg(m_userIds.at(index), host)
             .arg(m_port)
             .arg(transport, QString::fromUtf8(QUrl::toPercentEncoding(remark)));
     }
@@ -128,7 +137,7 @@ private:
         const QJsonObject config{
             {QStringLiteral("log"), QJsonObject{{QStringLiteral("loglevel"), QStringLiteral("error")}}},
             {QStringLiteral("inbounds"),
-             QJsonArray{QJsonObject{{QStringLiteral("listen"), QStringLiteral("127.0.0.1")},
+             QJsonArray{QJsonObject{{QStringLiteral("listen"), m_address},
                                     {QStringLiteral("port"), m_port},
                                     {QStringLiteral("protocol"), QStringLiteral("vless")},
                                     {QStringLiteral("settings"),
@@ -139,8 +148,10 @@ private:
         };
         m_server = std::make_unique<QProcess>();
         m_server->setProcessChannelMode(QProcess::MergedChannels);
-        m_server->start(v2rayProgram(), {QStringLiteral("-config"), QStringLiteral("stdin:"),
-                                         QStringLiteral("-format"), QStringLiteral("json")});
+        QStringList command = m_launcher;
+        command << v2rayProgram() << QStringLiteral("-config") << QStringLiteral("stdin:") << QStringLiteral("-format")
+                << QStringLiteral("json");
+        m_server->start(command.takeFirst(), command);
         if (!m_server->waitForStarted(5000)) {
             m_error = m_server->errorString();
             m_server.reset();
@@ -154,7 +165,7 @@ private:
         clock.start();
         while (clock.elapsed() < 10000 && m_server->state() == QProcess::Running) {
             QTcpSocket socket;
-            socket.connectToHost(QHostAddress::LocalHost, m_port);
+            socket.connectToHost(QHostAddress(m_address), m_port);
             if (socket.waitForConnected(200))
                 return true;
             QThread::msleep(20);
@@ -168,6 +179,8 @@ private:
 
     QStringList m_userIds;
     QString m_network;
+    QString m_address = QStringLiteral("127.0.0.1");
+    QStringList m_launcher;
     QTcpServer m_endpoint;
     std::unique_ptr<QProcess> m_server;
     quint16 m_port = 0;

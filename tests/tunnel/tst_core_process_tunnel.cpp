@@ -182,7 +182,8 @@ void TestCoreProcessTunnel::refusedConfigurations_data()
     QTest::newRow("no proxy outbound") << R"({"outbounds":[{"tag":"direct","protocol":"freedom"}]})"
                                        << "no \"proxy\" outbound" << false;
     QTest::newRow("REALITY on V2Ray")
-        << vlessLinkToConfig(QStringLiteral("vless://%1@127.0.0.1:9?security=reality&pbk=k&sni=a.com").arg(id))
+        << vlessLinkToConfig(QStringLiteral("vless://%1@127.0.0.1:9?security=reality&sni=a.com"
+                                          "&pbk=Z84J2IelR9ch3k8VtlVhhs5ycBUlXA7wHBWcBrjqnAw").arg(id))
         << "REALITY security needs the Xray core; the tunnel core found is V2Ray 4." << true;
     QTest::newRow("flow on V2Ray")
         << vlessLinkToConfig(QStringLiteral("vless://%1@127.0.0.1:9?security=tls&flow=xtls-rprx-vision").arg(id))

@@ -9,6 +9,7 @@
 namespace {
 
 const QString kId = QStringLiteral("b831381d-6324-4d53-ad4f-8cda48b30811");
+const QString kKey = QStringLiteral("Z84J2IelR9ch3k8VtlVhhs5ycBUlXA7wHBWcBrjqnAw"); // an x25519 public key
 
 QJsonObject json(const char *text)
 {
@@ -47,7 +48,7 @@ void TestVlessLink::realityLinkGivesFullConfig()
         "&fp=chrome&pbk=Z84J2IelR9ch3k8VtlVhhs5ycBUlXA7wHBWcBrjqnAw&sid=6ba85179e30d4fc2&spx=%2F&type=tcp"
         "&headerType=none#Tokyo%201").arg(kId);
     const QJsonObject expected = json(R"({
-      "log": {"loglevel": "error"},
+      "log": {"loglevel": "error", "access": "none"},
       "inbounds": [{"tag": "socks-in", "listen": "127.0.0.1", "port": 10808, "protocol": "socks",
                     "settings": {"auth": "noauth", "udp": true},
                     "sniffing": {"enabled": true, "destOverride": ["http", "tls"]}}],
@@ -108,9 +109,21 @@ void TestVlessLink::proxyOutbound_data()
         << "h.example.com" << 443
         << json(R"({"network": "http", "security": "tls", "tlsSettings": {}, "httpSettings": {"path": "/h", "host": ["h.example.com"]}})");
     QTest::newRow("IPv6 host, upper-case scheme and values, REALITY fingerprint default")
-        << QStringLiteral("VLESS://%1@[2001:db8::1]:2053/?security=REALITY&type=TCP&pbk=key&sid=&sni=x.com").arg(kId)
+        << QStringLiteral("VLESS://%1@[2001:db8::1]:2053/?security=REALITY&type=TCP&pbk=%2&sid=&sni=x.com").arg(kId, kKey)
         << "2001:db8::1" << 2053
-        << json(R"({"network": "tcp", "security": "reality", "realitySettings": {"serverName": "x.com", "fingerprint": "chrome", "publicKey": "key", "shortId": ""}})");
+        << json(R"({"network": "tcp", "security": "reality", "realitySettings": {"serverName": "x.com", "fingerprint": "chrome", "publicKey": "Z84J2IelR9ch3k8VtlVhhs5ycBUlXA7wHBWcBrjqnAw", "shortId": ""}})");
+    QTest::newRow("IPv6 zone id decoded like any host")
+        << QStringLiteral("vless://%1@[fe80::1%25eth0]:443?encryption=NONE").arg(kId)
+        << "fe80::1%eth0" << 443
+        << json(R"({"network": "tcp", "security": "none"})");
+    QTest::newRow("REALITY: a short fingerprint name in capitals, a short id of one byte")
+        << QStringLiteral("vless://%1@r.example.com:443?security=reality&pbk=%2&sid=A1&fp=Safari&sni=r.example.com").arg(kId, kKey)
+        << "r.example.com" << 443
+        << json(R"({"network": "tcp", "security": "reality", "realitySettings": {"serverName": "r.example.com", "fingerprint": "safari", "publicKey": "Z84J2IelR9ch3k8VtlVhhs5ycBUlXA7wHBWcBrjqnAw", "shortId": "A1"}})");
+    QTest::newRow("REALITY: randomized fingerprint, a full short id")
+        << QStringLiteral("vless://%1@r.example.com:443?security=reality&pbk=%2&sid=0123456789abcdef&fp=randomized").arg(kId, kKey)
+        << "r.example.com" << 443
+        << json(R"({"network": "tcp", "security": "reality", "realitySettings": {"fingerprint": "randomized", "publicKey": "Z84J2IelR9ch3k8VtlVhhs5ycBUlXA7wHBWcBrjqnAw", "shortId": "0123456789abcdef"}})");
 }
 
 void TestVlessLink::proxyOutbound()
@@ -164,6 +177,43 @@ void TestVlessLink::malformed_data()
                                         << "Unknown TCP header type 'srtp'";
     QTest::newRow("path after authority") << QString("vless://%1@h:1/extra?type=tcp").arg(kId)
                                           << "Unexpected path in the link";
+
+    // Hosts the core would take for something else, or could not take at all.
+    QTest::newRow("NUL in the host") << "vless://" + kId + "@ho%00st:443" << "The host has a control character";
+    QTest::newRow("broken escape in the host") << QString("vless://%1@ho%zzst:443").arg(kId)
+                                               << "The host has a broken percent escape";
+    QTest::newRow("escape cut short") << QString("vless://%1@host%4:443").arg(kId)
+                                      << "The host has a broken percent escape";
+    QTest::newRow("encoded colon in the host") << QString("vless://%1@host%3A1:443").arg(kId)
+                                               << "The host 'host:1' is not valid";
+    QTest::newRow("encoded blank in the host") << QString("vless://%1@ho%20st:443").arg(kId)
+                                               << "The host 'ho st' is not valid";
+    QTest::newRow("name in brackets") << QString("vless://%1@[example.com]:443").arg(kId)
+                                      << "The host in brackets 'example.com' is not an IPv6 address";
+    QTest::newRow("IPv6 without brackets") << QString("vless://%1@2001:db8::1:443").arg(kId)
+                                           << "The IPv6 host '2001:db8::1' must be written in brackets";
+    QTest::newRow("broken escape in the user id") << QString("vless://b831%zz@h:443")
+                                                  << "The user id has a broken percent escape";
+    QTest::newRow("VLESS encryption other than none") << QString("vless://%1@h:443?encryption=aes-128-gcm").arg(kId)
+                                                      << "Unknown VLESS encryption 'aes-128-gcm' (expected none)";
+
+    // REALITY parameters the core would refuse when it loads the configuration.
+    const QString reality = QString("vless://%1@h:443?security=reality&sni=a.com&").arg(kId);
+    const QString badKey = "REALITY public key (pbk) must be 43 characters of unpadded base64url (32 bytes)";
+    QTest::newRow("REALITY key too short") << reality + "pbk=Z84J2IelR9ch3k8Vtl" << badKey;
+    QTest::newRow("REALITY key padded") << reality + "pbk=" + kKey + "%3D" << badKey;
+    QTest::newRow("REALITY key in the standard alphabet")
+        << reality + "pbk=Z84J2IelR9ch3k8VtlVhhs5ycBUlXA7wHBWcBrjq%2BA%2F" << badKey;
+    QTest::newRow("REALITY key in hex") << reality + "pbk=" + QString(64, u'a') << badKey;
+    const QString badShortId = "REALITY short id (sid) '%1' must be an even number of hex digits, at most 16";
+    QTest::newRow("REALITY short id, odd length") << reality + "pbk=" + kKey + "&sid=abc" << badShortId.arg("abc");
+    QTest::newRow("REALITY short id, not hex") << reality + "pbk=" + kKey + "&sid=zz" << badShortId.arg("zz");
+    QTest::newRow("REALITY short id, 9 bytes") << reality + "pbk=" + kKey + "&sid=0123456789abcdef01"
+                                               << badShortId.arg("0123456789abcdef01");
+    QTest::newRow("REALITY fingerprint unknown") << reality + "pbk=" + kKey + "&fp=netscape"
+                                                 << "Unknown REALITY fingerprint (fp) 'netscape'";
+    QTest::newRow("REALITY fingerprint unsafe (TLS only)") << reality + "pbk=" + kKey + "&fp=unsafe"
+                                                           << "Unknown REALITY fingerprint (fp) 'unsafe'";
 }
 
 void TestVlessLink::malformed()

@@ -45,6 +45,8 @@ struct Recorder
 
 } // namespace
 
+Q_DECLARE_METATYPE(TunnelScope)
+
 class TestVpnCubit : public QObject
 {
     Q_OBJECT
@@ -235,17 +237,17 @@ private Q_SLOTS:
 
     void toggleDuringVerificationCancelsIt()
     {
-        plugin().scriptValue(u"getConnectedServerDelay"_s, 15, 200ms);
+        // A probe that would answer only after a minute: the stop does not wait for it.
+        plugin().scriptValue(u"getConnectedServerDelay"_s, 15, 60s);
         vpn().selectServer(server(kSeoul));
         vpn().toggleConnection();
         QTRY_COMPARE(plugin().count(u"getConnectedServerDelay"_s), 1);
         vpn().toggleConnection();
         QTRY_COMPARE(vpn().status(), VpnStatus::disconnected);
-        QTest::qWait(400); // past the probe's answer
-        QCOMPARE(vpn().status(), VpnStatus::disconnected);
         QCOMPARE(vpn().message(), QString());
-        // The stop waited for the probe's turn: plugin calls never overlap.
-        QCOMPARE(plugin().operations().last(), u"stopVless"_s);
+        // The stop cancelled the probe, then took its turn behind it: plugin calls never overlap.
+        QCOMPARE(plugin().operations().mid(3),
+                 QStringList({u"getConnectedServerDelay"_s, u"cancelDelayProbes"_s, u"stopVless"_s}));
     }
 
     void verification_data()
@@ -286,7 +288,8 @@ private Q_SLOTS:
 
     void statusEvents()
     {
-        plugin().scriptValue(u"getConnectedServerDelay"_s, 21, 300ms);
+        // Well inside the probe limit, long enough to push events during verification.
+        plugin().scriptValue(u"getConnectedServerDelay"_s, 21, 150ms);
         vpn().selectServer(server(kSeoul));
         plugin().pushStatus(TunnelState::Connected, 3, 1, 1); // before any start: ignored
         QCOMPARE(vpn().state().uploadSpeedBps, 0);
@@ -327,7 +330,8 @@ private Q_SLOTS:
 
     void dropDuringVerificationFailsTheAttempt()
     {
-        plugin().scriptValue(u"getConnectedServerDelay"_s, 21, 300ms);
+        // Well inside the probe limit, long enough to push events during verification.
+        plugin().scriptValue(u"getConnectedServerDelay"_s, 21, 150ms);
         vpn().selectServer(server(kSeoul));
         vpn().toggleConnection();
         QTRY_COMPARE(plugin().count(u"getConnectedServerDelay"_s), 1);
@@ -421,6 +425,61 @@ private Q_SLOTS:
         const VpnServer connected = vpn().selectedServer();
         vpn().syncWithServerList({});
         QVERIFY(vpn().selectedServer() == connected); // untouched while connected
+    }
+
+    void scopeNoteSaysWhenTheWholeDeviceIsNotCarried_data()
+    {
+        QTest::addColumn<TunnelScope>("scope");
+        QTest::addColumn<bool>("noted");
+        QTest::newRow("whole device") << TunnelScope::WholeDevice << false;
+        QTest::newRow("proxy only, as asked") << TunnelScope::ProxyOnly << false;
+        QTest::newRow("no helper") << TunnelScope::ProxyOnlyNoHelper << true;
+        QTest::newRow("helper refused") << TunnelScope::ProxyOnlyHelperFailed << true;
+    }
+
+    void scopeNoteSaysWhenTheWholeDeviceIsNotCarried()
+    {
+        QFETCH(TunnelScope, scope);
+        QFETCH(bool, noted);
+        QSignalSpy notes(&vpn(), &VpnCubit::scopeNoteChanged);
+        plugin().pushScope(TunnelScope::WholeDevice);
+        plugin().pushScope(scope);
+        QCOMPARE(vpn().scopeNote().isEmpty(), !noted);
+        QCOMPARE(notes.count(), scope == TunnelScope::WholeDevice ? 1 : 2);
+    }
+
+    void killSwitchPreferenceReachesTheTunnel()
+    {
+        QSignalSpy changes(&vpn(), &VpnCubit::killSwitchChanged);
+        QCOMPARE(vpn().killSwitch(), false); // off by default
+        vpn().setKillSwitch(true);
+        QCOMPARE(plugin().killSwitch(), true);
+        vpn().setKillSwitch(true);
+        QCOMPARE(changes.count(), 1);
+        vpn().setKillSwitch(false);
+        QCOMPARE(plugin().killSwitch(), false);
+        QCOMPARE(changes.count(), 2);
+    }
+
+    void connectAfterADropReleasesWhatTheDroppedTunnelHeld()
+    {
+        QVERIFY(connectSeoul());
+        plugin().pushStatus(TunnelState::Connected, 3);
+        plugin().pushStatus(TunnelState::Disconnected); // the core died; a kill switch still holds
+        QTRY_COMPARE(vpn().status(), VpnStatus::disconnected);
+        const qsizetype before = plugin().calls().size();
+        vpn().toggleConnection();
+        QTRY_COMPARE(vpn().status(), VpnStatus::connected);
+        const QStringList after = plugin().operations().mid(before);
+        QVERIFY2(after.indexOf(u"stopVless"_s) >= 0 && after.indexOf(u"stopVless"_s) < after.indexOf(u"startVless"_s),
+                 qPrintable(after.join(u", "_s)));
+        // A connect after the user's own disconnect has nothing to release.
+        vpn().disconnect();
+        QTRY_COMPARE(vpn().status(), VpnStatus::disconnected);
+        const qsizetype stops = plugin().count(u"stopVless"_s);
+        vpn().toggleConnection();
+        QTRY_COMPARE(vpn().status(), VpnStatus::connected);
+        QCOMPARE(plugin().count(u"stopVless"_s), stops);
     }
 
     void closeStopsTheTunnelAndSilencesEverything()

@@ -26,6 +26,20 @@ std::optional<QString> nonEmpty(const std::optional<QString> &text)
     return text && !text->isEmpty() ? text : std::nullopt;
 }
 
+// Only these answers of the refresh call are the service refusing the session; anything else (no
+// connection, a time-out, 5xx, a page that is not the service's) may pass and keeps the session.
+bool refusesSession(const ApiException &error)
+{
+    return error.statusCode == 400 || error.statusCode == 401 || error.statusCode == 403;
+}
+
+std::optional<QString> withNotice(std::optional<QString> reason, const std::optional<QString> &notice)
+{
+    if (!notice)
+        return reason;
+    return reason && !reason->isEmpty() ? *reason + u'\n' + *notice : *notice;
+}
+
 } // namespace
 
 AuthCubit::AuthCubit(ApiClient &client, PushService &push, AuthService &authService,
@@ -59,16 +73,32 @@ QCoro::Task<QString> AuthCubit::_ensureDeviceId()
     co_return deviceId;
 }
 
-QCoro::Task<> AuthCubit::_clearStorage(int generation, bool keepEmail)
+QCoro::Task<bool> AuthCubit::_clearStorage(int generation, bool keepEmail)
 {
     auto turn = co_await m_storageQueue.wait();
     if (!_current(generation))
-        co_return;
-    co_await m_store.remove(kToken);
-    co_await m_store.remove(kRefreshToken);
+        co_return true;
+    const bool tokenRemoved = co_await m_store.remove(kToken);
+    const bool refreshTokenRemoved = co_await m_store.remove(kRefreshToken);
     co_await m_store.remove(kUserId);
     if (!keepEmail)
         co_await m_store.remove(kEmail);
+    co_return tokenRemoved && refreshTokenRemoved;
+}
+
+QCoro::Task<std::optional<QString>> AuthCubit::_endStoredSession(int generation, bool keepEmail)
+{
+    if (co_await _clearStorage(generation, keepEmail))
+        co_return std::nullopt;
+    try {
+        co_await m_protector.forgetAll();
+    } catch (const std::exception &error) {
+        qDebug() << "AuthCubit: stored tokens could be neither removed nor made unreadable:" << error.what();
+        co_return tr("Your profile could not be written, so the next start may sign you in again. "
+                     "Check the free disk space.");
+    }
+    co_return tr("Your profile could not be written. The saved sign-in was made unusable, so you "
+                 "stay signed out.");
 }
 
 QCoro::Task<> AuthCubit::_persist(int generation, Session session)
@@ -80,21 +110,26 @@ QCoro::Task<> AuthCubit::_persist(int generation, Session session)
         if (!co_await m_store.setString(kDeviceId, *deviceId))
             throw std::runtime_error("Cannot store device identity");
     }
-    co_await _storeProtected(kToken, session.token);
-    co_await _storeProtected(kRefreshToken, session.refreshToken);
+    if (!co_await _storeProtected(generation, kToken, session.token))
+        co_return;
+    if (!co_await _storeProtected(generation, kRefreshToken, session.refreshToken))
+        co_return;
     if (session.email)
         co_await m_store.setString(kEmail, *session.email);
     if (const auto userId = nonEmpty(session.userId))
         co_await m_store.setString(kUserId, *userId);
 }
 
-QCoro::Task<> AuthCubit::_storeProtected(QString key, std::optional<QString> value)
+QCoro::Task<bool> AuthCubit::_storeProtected(int generation, QString key, std::optional<QString> value)
 {
     if (!nonEmpty(value))
-        co_return;
+        co_return true;
     const QString sealed = co_await m_protector.protect(*value);
+    if (!_current(generation))
+        co_return false;
     if (!co_await m_store.setString(key, sealed))
         throw std::runtime_error("Cannot store session");
+    co_return true;
 }
 
 QCoro::Task<bool> AuthCubit::_upgradePlain(int generation, QString key, std::optional<QString> stored, QString value)
@@ -256,15 +291,27 @@ QCoro::Task<std::optional<QString>> AuthCubit::_tryRefreshToken()
 
     const QString currentRefreshToken = *refreshToken;
     const std::optional<QString> deviceId = state().deviceId;
+    if (!m_unansweredRefresh || m_unansweredRefresh->refreshToken != currentRefreshToken)
+        m_unansweredRefresh = UnansweredRefresh{currentRefreshToken, ApiClient::newIdempotencyKey()};
+    const QByteArray key = m_unansweredRefresh->idempotencyKey;
     AuthResult result;
     try {
-        result = co_await m_authService.refresh(currentRefreshToken, deviceId);
+        result = co_await m_authService.refresh(currentRefreshToken, deviceId, key);
+    } catch (const ApiException &error) {
+        if (!_current(generation) || m_sessionEnded || refusesSession(error)) {
+            m_unansweredRefresh.reset();
+            co_return std::nullopt;
+        }
+        throw; // transient: the session stays and the waiting requests fail with this error
     } catch (const std::exception &) {
+        m_unansweredRefresh.reset();
         co_return std::nullopt;
     }
-    if (!_current(generation) || m_sessionEnded || !nonEmpty(result.token))
+    if (!_current(generation) || m_sessionEnded)
         co_return std::nullopt;
-
+    if (!nonEmpty(result.token))
+        throw ApiClient::unreadableAnswer();
+    m_unansweredRefresh.reset();
     const QString newRefreshToken = nonEmpty(result.refreshToken).value_or(*refreshToken);
     const auto device = result.deviceId ? result.deviceId : state().deviceId;
     try {
@@ -295,10 +342,10 @@ QCoro::Task<> AuthCubit::forceLogout(QString reason)
     const int generation = ++m_generation;
     m_sessionEnded = true;
     m_client.clearToken();
-    co_await _clearStorage(generation, true);
+    const std::optional<QString> notice = co_await _endStoredSession(generation, true);
     if (!_current(generation))
         co_return;
-    emit(state().signedOut(true, reason));
+    emit(state().signedOut(true, withNotice(reason, notice)));
 }
 
 void AuthCubit::signOut()
@@ -321,10 +368,10 @@ QCoro::Task<> AuthCubit::_signOut()
     if (!_current(generation))
         co_return;
     m_client.clearToken();
-    co_await _clearStorage(generation, false);
+    const std::optional<QString> notice = co_await _endStoredSession(generation, false);
     if (!_current(generation))
         co_return;
-    emit(state().signedOut(false));
+    emit(state().signedOut(false, notice));
 }
 
 QCoro::Task<std::optional<QString>> AuthCubit::deleteAccount(QString password)
@@ -348,9 +395,9 @@ QCoro::Task<std::optional<QString>> AuthCubit::deleteAccount(QString password)
         m_sessionEnded = true;
         co_await m_push.clearLocalToken();
         m_client.clearToken();
-        co_await _clearStorage(ended, false);
+        const std::optional<QString> notice = co_await _endStoredSession(ended, false);
         if (_current(ended))
-            emit(state().signedOut(false, tr("Your account has been deleted.")));
+            emit(state().signedOut(false, withNotice(tr("Your account has been deleted."), notice)));
     }
     co_return std::nullopt;
 }
@@ -390,6 +437,26 @@ QCoro::Task<ResetPasswordResult> AuthCubit::resetPassword(QString code, QString 
     }
     emit(state().copyWith({.submitting = false, .info = tr("Password updated successfully.")}));
     co_return ResetPasswordResult::success;
+}
+
+QCoro::QmlTask AuthCubit::requestForgotPassword(const QString &email)
+{
+    return forgotPassword(email);
+}
+
+namespace {
+
+QCoro::Task<int> resultNumber(QCoro::Task<ResetPasswordResult> reset)
+{
+    co_return int(co_await std::move(reset));
+}
+
+} // namespace
+
+QCoro::QmlTask AuthCubit::requestResetPassword(const QString &code, const QString &email,
+                                               const QString &password)
+{
+    return resultNumber(resetPassword(code, email, password));
 }
 
 void AuthCubit::markOnboardingSeen()

@@ -5,6 +5,7 @@
 #include "cubit/auth/auth_state.h"
 #include "services/session/token_protector.h"
 
+#include <QCoroQmlTask>
 #include <QCoroTask>
 #include <QtQml/qqmlregistration.h>
 
@@ -39,6 +40,7 @@ class AuthCubit : public Cubit<AuthState>
     Q_PROPERTY(QString info READ info NOTIFY stateChanged)
     Q_PROPERTY(QString forcedLogoutReason READ forcedLogoutReason NOTIFY stateChanged)
     Q_PROPERTY(QString email READ email NOTIFY stateChanged)
+    Q_PROPERTY(QString deviceId READ deviceId NOTIFY stateChanged)
     Q_PROPERTY(bool onboardingSeen READ onboardingSeen NOTIFY stateChanged)
 
 public:
@@ -52,6 +54,7 @@ public:
     QString info() const { return state().info.value_or(QString()); }
     QString forcedLogoutReason() const { return state().forcedLogoutReason.value_or(QString()); }
     QString email() const { return state().email.value_or(QString()); }
+    QString deviceId() const { return state().deviceId.value_or(QString()); }
     bool onboardingSeen() const { return state().onboardingSeen; }
 
     QCoro::Task<> loadSession();
@@ -64,6 +67,11 @@ public:
     QCoro::Task<std::optional<QString>> deleteAccount(QString password);
     QCoro::Task<bool> forgotPassword(QString email);
     QCoro::Task<ResetPasswordResult> resetPassword(QString code, QString email, QString password);
+    // The recovery operations for QML, which cannot await: thenables of the same answers, the
+    // reset's as the number of its ResetPasswordResult.
+    Q_INVOKABLE QCoro::QmlTask requestForgotPassword(const QString &email);
+    Q_INVOKABLE QCoro::QmlTask requestResetPassword(const QString &code, const QString &email,
+                                                    const QString &password);
     QCoro::Task<> forceLogout(QString reason);
     void close() override;
 
@@ -79,7 +87,11 @@ private:
     QCoro::Task<> _signOut();
     QCoro::Task<> _close();
     QCoro::Task<QString> _ensureDeviceId();
-    QCoro::Task<> _clearStorage(int generation, bool keepEmail);
+    // False when the tokens could not be removed from disk.
+    QCoro::Task<bool> _clearStorage(int generation, bool keepEmail);
+    // Clears the stored session for a sign-out that must last: tokens that cannot be removed are
+    // made unreadable instead. Nothing when the profile was written, else the notice for the user.
+    QCoro::Task<std::optional<QString>> _endStoredSession(int generation, bool keepEmail);
     struct Session
     {
         std::optional<QString> deviceId;
@@ -89,7 +101,8 @@ private:
         std::optional<QString> userId;
     };
     QCoro::Task<> _persist(int generation, Session session);
-    QCoro::Task<> _storeProtected(QString key, std::optional<QString> value);
+    // False when the session changed while the value was being protected: nothing was written.
+    QCoro::Task<bool> _storeProtected(int generation, QString key, std::optional<QString> value);
     // False when the session changed meanwhile and the restore must stop.
     QCoro::Task<bool> _upgradePlain(int generation, QString key, std::optional<QString> stored, QString value);
     static QString _generateDeviceId();
@@ -102,5 +115,13 @@ private:
     PreferencesStore &m_store;
     int m_generation = 0;
     bool m_sessionEnded = false;
+    // The refresh of this token whose answer never came: the next refresh of the same token
+    // repeats it under the same key, so a token the service already rotated is not lost.
+    struct UnansweredRefresh
+    {
+        QString refreshToken;
+        QByteArray idempotencyKey;
+    };
+    std::optional<UnansweredRefresh> m_unansweredRefresh;
     SerialQueue m_storageQueue;
 };

@@ -39,5 +39,13 @@
         <source>Password updated successfully.</source>
         <translation>Нууц үг амжилттай шинэчлэгдлээ.</translation>
     </message>
+    <message>
+        <source>Your profile could not be written, so the next start may sign you in again. Check the free disk space.</source>
+        <translation>Таны профайлыг хадгалж чадсангүй, тиймээс дараагийн эхлэлд дахин нэвтэрсэн байж магадгүй. Дискний сул зайг шалгана уу.</translation>
+    </message>
+    <message>
+        <source>Your profile could not be written. The saved sign-in was made unusable, so you stay signed out.</source>
+        <translation>Таны профайлыг хадгалж чадсангүй. Хадгалсан нэвтрэлтийг ашиглах боломжгүй болгосон тул та гарсан хэвээр байна.</translation>
+    </message>
 </context>
 </TS>

@@ -31,5 +31,13 @@
         <source>Connected to the server, but no internet traffic got through. Try another server.</source>
         <translation>Сервер лүү холбогдсон ч интернет дамжсангүй. Өөр сервер сонгож үзнэ үү.</translation>
     </message>
+    <message>
+        <source>Only apps set to use the proxy go through the VPN: the network helper (tovra-netd) is not installed.</source>
+        <translation>Зөвхөн прокси ашиглахаар тохируулсан програмууд VPN-ээр дамжина: сүлжээний туслах (tovra-netd) суулгаагүй байна.</translation>
+    </message>
+    <message>
+        <source>Only apps set to use the proxy go through the VPN: the network helper refused to route the whole device.</source>
+        <translation>Зөвхөн прокси ашиглахаар тохируулсан програмууд VPN-ээр дамжина: сүлжээний туслах бүх төхөөрөмжийн урсгалыг чиглүүлэхээс татгалзлаа.</translation>
+    </message>
 </context>
 </TS>

@@ -9,6 +9,7 @@
 #include <QCoroTimer>
 #include <QDebug>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QUrl>
 
 #include <optional>
@@ -69,6 +70,31 @@ VpnCubit::VpnCubit(ApiService &api, TunnelPlugin &plugin, VpnVerifyLimits limits
       m_queue(std::make_shared<SerialQueue>())
 {
     QObject::connect(&m_plugin, &TunnelPlugin::statusChanged, this, &VpnCubit::_onNativeStatus);
+    QObject::connect(&m_plugin, &TunnelPlugin::scopeChanged, this, &VpnCubit::scopeNoteChanged);
+}
+
+void VpnCubit::setKillSwitch(bool on)
+{
+    if (on == m_plugin.killSwitch())
+        return;
+    m_plugin.setKillSwitch(on);
+    Q_EMIT killSwitchChanged();
+}
+
+QString VpnCubit::scopeNote() const
+{
+    switch (m_plugin.scope()) {
+    case TunnelScope::ProxyOnlyNoHelper:
+        return tr("Only apps set to use the proxy go through the VPN: the network helper (tovra-netd) is not "
+                  "installed.");
+    case TunnelScope::ProxyOnlyHelperFailed:
+        return tr("Only apps set to use the proxy go through the VPN: the network helper refused to route the "
+                  "whole device.");
+    case TunnelScope::ProxyOnly:
+    case TunnelScope::WholeDevice:
+        break;
+    }
+    return {};
 }
 
 QString VpnCubit::genericFailure()
@@ -76,11 +102,16 @@ QString VpnCubit::genericFailure()
     return tr("Failed to connect. Please try again.");
 }
 
-void VpnCubit::clearAttemptFlags()
+int VpnCubit::_supersede()
 {
+    const int g = ++m_generation;
     m_attemptActive = false;
     m_tunnelStarted = false;
     m_startRequested = false;
+    // After the new generation: a probe that answers at once finds itself superseded.
+    if (m_probesInFlight > 0)
+        m_plugin.cancelDelayProbes();
+    return g;
 }
 
 template <typename T>
@@ -136,6 +167,14 @@ QCoro::Task<> VpnCubit::_connect()
     std::optional<ApiException> refused;
     bool failed = false;
     try {
+        if (std::exchange(m_droppedOnItsOwn, false)) {
+            // A tunnel that dropped on its own still holds the kill switch; the profile request of
+            // this fresh attempt must reach the service.
+            std::function<QCoro::Task<>()> release = [this] { return m_plugin.stopVless(); };
+            co_await _native<void>(std::move(release));
+            if (!_current(g))
+                co_return;
+        }
         const VpnProfile profile = co_await m_api.getVpnConfig();
         if (!_current(g))
             co_return;
@@ -226,21 +265,30 @@ QCoro::Task<> VpnCubit::_startTunnel(int g, VpnConfigServer entry)
         m_tunnelStarted = true;
 }
 
-QCoro::Task<int> VpnCubit::_probeDelay()
+QCoro::Task<int> VpnCubit::_askDelay(int g, QString url)
+{
+    if (!_current(g))
+        co_return -2; // superseded while it waited for its turn
+    ++m_probesInFlight;
+    const auto done = qScopeGuard([this] { --m_probesInFlight; });
+    co_return co_await m_plugin.getConnectedServerDelay(url);
+}
+
+QCoro::Task<int> VpnCubit::_probeDelay(int g)
 {
     // The probe keeps its place in the queue even when the waiter gives up on it.
     QPointer<DelayAnswer> answer = new DelayAnswer(this);
-    [](QPointer<DelayAnswer> answer, VpnCubit *self, QString url) -> QCoro::Task<> {
+    [](QPointer<DelayAnswer> answer, VpnCubit *self, int g, QString url) -> QCoro::Task<> {
         int delay = -2;
         try {
-            std::function<QCoro::Task<int>()> probe = [self, url] { return self->m_plugin.getConnectedServerDelay(url); };
+            std::function<QCoro::Task<int>()> probe = [self, g, url] { return self->_askDelay(g, url); };
             delay = co_await self->_native<int>(std::move(probe));
         } catch (const std::exception &error) {
             qDebug() << "VpnCubit: delay probe failed:" << error.what();
         }
         if (answer)
             answer->answer(delay);
-    }(answer, this, m_connectivityUrl);
+    }(answer, this, g, m_connectivityUrl);
     if (!answer->delay)
         co_await qCoro(answer.data(), &DelayAnswer::answered, m_limits.probeTimeout);
     const int delay = answer && answer->delay ? *answer->delay : -2;
@@ -255,7 +303,7 @@ QCoro::Task<> VpnCubit::_verifyTunnel(int g)
             co_await QCoro::sleepFor(m_limits.pause);
         if (!_current(g) || !m_tunnelStarted)
             co_return;
-        const int delay = co_await _probeDelay();
+        const int delay = co_await _probeDelay(g);
         if (!_current(g) || !m_tunnelStarted)
             co_return;
         if (delay >= 0) {
@@ -273,8 +321,9 @@ QCoro::Task<> VpnCubit::_verifyTunnel(int g)
 
 QCoro::Task<> VpnCubit::disconnect()
 {
-    const int g = ++m_generation;
-    clearAttemptFlags();
+    // The user sees the stop begin at once: it does not wait behind a probe of the attempt it ends.
+    const int g = _supersede();
+    m_droppedOnItsOwn = false;
     bool failed = false;
     try {
         std::function<QCoro::Task<>()> stop = [this] { return m_plugin.stopVless(); };
@@ -313,8 +362,7 @@ void VpnCubit::close()
     if (_closedOrClosing())
         return;
     m_closing = true;
-    ++m_generation;
-    clearAttemptFlags();
+    _supersede();
     stopInTurn(m_queue, QPointer<TunnelPlugin>(&m_plugin));
     // Every continuation is silenced by now, so nothing could be emitted after the stop anyway.
     Cubit::close();
@@ -337,8 +385,8 @@ void VpnCubit::_onNativeStatus(const TunnelStatus &event)
         if (!m_tunnelStarted)
             return;
         const bool wasAttempt = m_attemptActive;
-        ++m_generation;
-        clearAttemptFlags();
+        _supersede();
+        m_droppedOnItsOwn = true;
         emit(state().copyWith({.status = VpnStatus::disconnected, .connectedSeconds = 0,
                                .uploadSpeedBps = 0, .downloadSpeedBps = 0, .pingMs = 0,
                                .error = wasAttempt ? std::optional(genericFailure()) : std::nullopt}));

@@ -46,6 +46,10 @@ class VpnCubit : public Cubit<VpnState>
     Q_PROPERTY(QString message READ message NOTIFY stateChanged)
     Q_PROPERTY(bool needsPlan READ needsPlan NOTIFY stateChanged)
     Q_PROPERTY(bool deviceLimitReached READ deviceLimitReached NOTIFY stateChanged)
+    // Set when a connection asked for the whole device gets less (empty otherwise).
+    Q_PROPERTY(QString scopeNote READ scopeNote NOTIFY scopeNoteChanged)
+    // The kill switch preference (see TunnelPlugin::setKillSwitch); the root keeps it.
+    Q_PROPERTY(bool killSwitch READ killSwitch WRITE setKillSwitch NOTIFY killSwitchChanged)
 
 public:
     // Where the delay probe goes: TOVRA_CONNECTIVITY_URL when it is an http(s) address, else the
@@ -68,6 +72,9 @@ public:
     QString message() const { return state().error.value_or(QString()); }
     bool needsPlan() const { return state().needsPlan; }
     bool deviceLimitReached() const { return state().deviceLimitReached; }
+    QString scopeNote() const;
+    bool killSwitch() const { return m_plugin.killSwitch(); }
+    void setKillSwitch(bool on);
 
     // Each completes when its work is done (a connect: once the tunnel was started; its proof
     // runs on and reports through the state).
@@ -88,16 +95,24 @@ public:
     // Status events of the tunnel; public for the tests that drive them.
     void _onNativeStatus(const TunnelStatus &event);
 
+Q_SIGNALS:
+    void scopeNoteChanged();
+    void killSwitchChanged();
+
 private:
     bool _current(int generation) const { return !isClosed() && !m_closing && m_generation == generation; }
     bool _closedOrClosing() const { return isClosed() || m_closing; }
-    void clearAttemptFlags();
+    // Starts a new generation that silences every running attempt and verification, and ends a
+    // delay probe in flight at once, so that what comes next need not queue behind it. Returns
+    // the new generation.
+    int _supersede();
 
     QCoro::Task<> _connect();
     QCoro::Task<> _startTunnel(int generation, VpnConfigServer entry);
     QCoro::Task<> _initialize();
     QCoro::Task<> _verifyTunnel(int generation);
-    QCoro::Task<int> _probeDelay();
+    QCoro::Task<int> _probeDelay(int generation);
+    QCoro::Task<int> _askDelay(int generation, QString url);
     // Runs one plugin operation in its turn; its result or failure goes to the caller only.
     // Callers name the operation before awaiting: gcc 12 destroys a lambda temporary inside a
     // co_await expression twice.
@@ -119,4 +134,6 @@ private:
     bool m_startRequested = false;
     bool m_tunnelStarted = false;
     bool m_attemptActive = false;
+    int m_probesInFlight = 0;
+    bool m_droppedOnItsOwn = false; // the tunnel dropped without a stop: the next connect stops it first
 };

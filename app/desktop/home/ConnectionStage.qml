@@ -47,7 +47,7 @@ Item {
         width: square.width - 2 * 18
         spacing: 0
 
-        Text {
+        StatusLine {
             objectName: "statusText"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
@@ -56,24 +56,18 @@ Item {
             font: Theme.font(Math.min(650, Math.max(280, stage.s)) / 13, 450, -1.4)
             lineHeight: 1.08
             wrapMode: Text.Wrap
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
-            // Announced on every change.
-            Accessible.description: "live"
         }
         Item { width: 1; height: 9 }
         Item {
             width: parent.width
             height: 22
-            Text {
+            TabularText {
                 objectName: "elapsedText"
                 anchors.centerIn: parent
                 visible: stage.connected
                 text: App.vpn.elapsed
                 color: Theme.textMuted
-                font.family: Theme.fontFamily
-                font.pixelSize: 15
-                font.weight: 500
+                font: Theme.font(15, 500)
             }
         }
         Item { width: 1; height: 10 }
@@ -93,6 +87,13 @@ Item {
                 height: Math.max(48, toggleRow.height + 10)
                 radius: height / 2
                 color: toggleMouse.pressed ? "#DDE6F5" : "#FFFFFF"
+                activeFocusOnTab: true
+                Keys.onPressed: function (event) {
+                    if (Kit.isPressKey(event)) {
+                        event.accepted = true
+                        stage.toggleAction()
+                    }
+                }
                 Accessible.role: Accessible.Button
                 Accessible.name: toggleLabel.text
                 Accessible.onPressAction: stage.toggleAction()
@@ -127,6 +128,7 @@ Item {
                     cursorShape: Qt.PointingHandCursor
                     onClicked: stage.toggleAction()
                 }
+                FocusRing {}
             }
 
             Rectangle {
@@ -138,34 +140,48 @@ Item {
                 color: locationMouse.containsMouse ? "#CC101A30" : "#B30A1020"
                 border.width: 1
                 border.color: "#43AFCBFF"
+                activeFocusOnTab: true
+                Keys.onPressed: function (event) {
+                    if (Kit.isPressKey(event)) {
+                        event.accepted = true
+                        stage.locationAction()
+                    }
+                }
                 Accessible.role: Accessible.Button
                 Accessible.name: locationName.text
                 Accessible.onPressAction: stage.locationAction()
+                // Flag, 8, name, 6, chevron.
                 Row {
                     id: locationRow
                     anchors.centerIn: parent
                     spacing: 8
                     ServerLocationIcon {
+                        objectName: "locationFlag"
                         anchors.verticalCenter: parent.verticalCenter
                         code: stage.hasServer ? stage.server.flagCode : ""
                         size: 21
                     }
-                    Text {
-                        id: locationName
+                    Row {
                         anchors.verticalCenter: parent.verticalCenter
-                        width: Math.min(165, implicitWidth)
-                        elide: Text.ElideRight
-                        maximumLineCount: 1
-                        text: stage.hasServer ? stage.server.displayName : qsTr("Select a server")
-                        color: Theme.textStrong
-                        font: Theme.font(15, 560)
-                    }
-                    Item { width: 6 - 8; height: 1 }
-                    Glyph {
-                        anchors.verticalCenter: parent.verticalCenter
-                        name: "chevronDown"
-                        size: 18
-                        color: Theme.textMuted
+                        spacing: 6
+                        Text {
+                            id: locationName
+                            objectName: "locationName"
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: Math.min(165, implicitWidth)
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                            text: stage.hasServer ? stage.server.displayName : qsTr("Select a server")
+                            color: Theme.textStrong
+                            font: Theme.font(15, 560)
+                        }
+                        Glyph {
+                            objectName: "locationChevron"
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "chevronDown"
+                            size: 18
+                            color: Theme.textMuted
+                        }
                     }
                 }
                 MouseArea {
@@ -175,6 +191,7 @@ Item {
                     cursorShape: Qt.PointingHandCursor
                     onClicked: stage.locationAction()
                 }
+                FocusRing {}
             }
         }
     }

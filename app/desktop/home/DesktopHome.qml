@@ -41,6 +41,14 @@ Item {
         }
     }
 
+    Connections {
+        target: App.vpn
+        function onScopeNoteChanged() {
+            if (App.vpn.scopeNote)
+                notices.showNotice(home, App.vpn.scopeNote)
+        }
+    }
+
     Component.onCompleted: _last = _snapshot()
 
     ConnectionStage {

@@ -36,7 +36,7 @@ QtObject {
     function showAccessBlocked(anchor) {
         sheets.showAccessBlockedSheet(anchor, App.entitlement.expiryDateText).then(function (choice) {
             if (choice === "primary")
-                notices.openRoute("plans")
+                notices.openRoute("billing")
         })
     }
 

@@ -3,7 +3,9 @@ import Qt5Compat.GraphicalEffects as Effects
 import Tovra
 
 // The button of the desktop pages. It reacts only when it has an action and is not busy: without
-// an action it is dimmed; a busy one keeps full opacity and shows a spinner instead of its label.
+// an action it is dimmed and disabled; a busy one keeps full opacity (and the keyboard focus) and
+// shows a spinner instead of its label. A tab stop while it has an action; Return, Enter and
+// Space press it.
 Item {
     id: button
     enum Kind { Primary, Outline, Ghost }
@@ -16,6 +18,11 @@ Item {
     property var action: null
 
     readonly property bool active: typeof action === "function" && !busy
+
+    function press() {
+        if (active)
+            action()
+    }
     readonly property bool hovered: mouse.containsMouse && active
     readonly property real _textSize: compact ? 11.5 : 13
     readonly property real _iconSize: compact ? 15 : 17
@@ -28,11 +35,20 @@ Item {
     implicitHeight: compact ? 36 : 46
     implicitWidth: content.implicitWidth + 2 * _padding
     width: fullWidth && parent ? parent.width : implicitWidth
+    enabled: typeof action === "function"
     opacity: action ? 1 : 0.5
     Behavior on opacity { NumberAnimation { duration: Theme.fadeMs } }
 
+    activeFocusOnTab: enabled
+    Keys.onPressed: function (event) {
+        if (Kit.isPressKey(event)) {
+            event.accepted = true
+            button.press()
+        }
+    }
     Accessible.role: Accessible.Button
     Accessible.name: text
+    Accessible.onPressAction: press()
 
     // The blue glow of the primary kind
     Effects.RectangularGlow {
@@ -100,6 +116,7 @@ Item {
         hoverEnabled: true
         enabled: button.active
         cursorShape: button.active ? Qt.PointingHandCursor : Qt.ArrowCursor
-        onClicked: button.action()
+        onClicked: button.press()
     }
+    FocusRing { controlRadius: background.radius }
 }

@@ -1,16 +1,34 @@
 import QtQuick
 import Tovra
 
-// A pill switch; a tap calls the action, the owner changes `on`.
+// A pill switch; a tap calls the action, the owner changes `on`. A tab stop while it has an
+// action; Space, Return and Enter flip it. Give it an Accessible.name where it is used.
 Item {
     id: toggle
     property bool on: false
     property var action: null
+    readonly property bool active: typeof action === "function"
+
+    function press() {
+        if (active)
+            action()
+    }
 
     implicitWidth: 42
     implicitHeight: 24
+    enabled: active
+    activeFocusOnTab: active
+    Keys.onPressed: function (event) {
+        if (Kit.isPressKey(event)) {
+            event.accepted = true
+            toggle.press()
+        }
+    }
     Accessible.role: Accessible.CheckBox
+    Accessible.checkable: true
     Accessible.checked: on
+    Accessible.onPressAction: press()
+    Accessible.onToggleAction: press()
 
     Rectangle {
         anchors.fill: parent
@@ -30,8 +48,8 @@ Item {
     }
     MouseArea {
         anchors.fill: parent
-        enabled: typeof toggle.action === "function"
         cursorShape: Qt.PointingHandCursor
-        onClicked: toggle.action()
+        onClicked: toggle.press()
     }
+    FocusRing { controlRadius: toggle.height / 2 }
 }

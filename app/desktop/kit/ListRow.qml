@@ -1,7 +1,8 @@
 import QtQuick
 import Tovra
 
-// A tappable row of a list: icon tile, title, optional subtitle and a chevron.
+// A tappable row of a list: icon tile, title, optional subtitle and a chevron. A tab stop while it
+// has an action; Return, Enter and Space press it.
 Item {
     id: row
     property string icon
@@ -9,6 +10,23 @@ Item {
     property string subtitle
     property bool last: false
     property var action: null
+    readonly property bool active: typeof action === "function"
+
+    function press() {
+        if (active)
+            action()
+    }
+
+    activeFocusOnTab: active
+    Keys.onPressed: function (event) {
+        if (Kit.isPressKey(event)) {
+            event.accepted = true
+            row.press()
+        }
+    }
+    Accessible.role: active ? Accessible.Button : Accessible.StaticText
+    Accessible.name: subtitle ? title + ", " + subtitle : title
+    Accessible.onPressAction: press()
 
     implicitHeight: Math.max(60, texts.implicitHeight + 24)
 
@@ -75,8 +93,9 @@ Item {
         id: mouse
         anchors.fill: parent
         hoverEnabled: true
-        enabled: typeof row.action === "function"
+        enabled: row.active
         cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
-        onClicked: row.action()
+        onClicked: row.press()
     }
+    FocusRing { offset: -2; controlRadius: 6 }
 }

@@ -15,17 +15,19 @@ Item {
         id: row
         width: parent.width
         spacing: 24
-        Column {
+        // A layout, not a Column: a page built at zero width (as a stack builds it) would keep
+        // its title and subtitle on top of each other.
+        ColumnLayout {
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignTop
             spacing: 8
             DText {
-                width: parent.width
+                Layout.fillWidth: true
                 textStyle: DText.Title
                 text: head.title
             }
             DText {
-                width: parent.width
+                Layout.fillWidth: true
                 visible: head.subtitle !== ""
                 textStyle: DText.Body
                 text: head.subtitle

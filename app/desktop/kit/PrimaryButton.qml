@@ -1,13 +1,19 @@
 import QtQuick
 import Tovra
 
-// The full-width filled button of the shared screens. Busy shows a spinner and ignores presses.
+// The full-width filled button of the shared screens. Busy shows a spinner and ignores presses. A
+// tab stop while it has an action; Return, Enter and Space press it.
 Rectangle {
     id: button
     property string text
     property bool busy: false
     property var action: null
     readonly property bool active: typeof action === "function" && !busy
+
+    function press() {
+        if (active)
+            action()
+    }
 
     objectName: "primaryButton"
     width: parent ? parent.width : implicitWidth
@@ -16,8 +22,17 @@ Rectangle {
     color: mouse.pressed ? Qt.darker(Theme.primary, 1.12) : mouse.containsMouse ? Qt.lighter(Theme.primary, 1.08) : Theme.primary
     opacity: action || busy ? 1 : 0.5
     Behavior on opacity { NumberAnimation { duration: Theme.fadeMs } }
+    enabled: typeof action === "function" || busy
+    activeFocusOnTab: enabled
+    Keys.onPressed: function (event) {
+        if (Kit.isPressKey(event)) {
+            event.accepted = true
+            button.press()
+        }
+    }
     Accessible.role: Accessible.Button
     Accessible.name: text
+    Accessible.onPressAction: press()
 
     Text {
         anchors.centerIn: parent
@@ -39,6 +54,7 @@ Rectangle {
         hoverEnabled: true
         enabled: button.active
         cursorShape: button.active ? Qt.PointingHandCursor : Qt.ArrowCursor
-        onClicked: button.action()
+        onClicked: button.press()
     }
+    FocusRing {}
 }

@@ -1,16 +1,32 @@
 import QtQuick
 import Tovra
 
-// A centred text link of the shared screens.
+// A centred text link of the shared screens. A tab stop while it has an action; Return, Enter and
+// Space press it.
 Item {
     id: button
     property string text
     property var action: null
+    readonly property bool active: typeof action === "function"
+
+    function press() {
+        if (active)
+            action()
+    }
 
     implicitWidth: label.implicitWidth + 24
     implicitHeight: label.implicitHeight + 24
+    enabled: active
+    activeFocusOnTab: active
+    Keys.onPressed: function (event) {
+        if (Kit.isPressKey(event)) {
+            event.accepted = true
+            button.press()
+        }
+    }
     Accessible.role: Accessible.Button
     Accessible.name: text
+    Accessible.onPressAction: press()
 
     Text {
         id: label
@@ -23,8 +39,8 @@ Item {
         id: mouse
         anchors.fill: parent
         hoverEnabled: true
-        enabled: typeof button.action === "function"
         cursorShape: Qt.PointingHandCursor
-        onClicked: button.action()
+        onClicked: button.press()
     }
+    FocusRing { offset: -4; controlRadius: 10 }
 }

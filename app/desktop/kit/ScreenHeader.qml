@@ -17,6 +17,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         diameter: 42
         icon: "arrowLeft"
+        label: qsTr("Back")
         action: function () {
             if (typeof header.back === "function")
                 header.back()

@@ -8,4 +8,11 @@
         <translation>Буцах</translation>
     </message>
 </context>
+<context>
+    <name>ScreenHeader</name>
+    <message>
+        <source>Back</source>
+        <translation>Буцах</translation>
+    </message>
+</context>
 </TS>

@@ -114,9 +114,11 @@ Item {
             }
         }
 
+        // The keyboard starts here: Return goes on at once, Tab reaches Skip.
         DButton {
             id: primary
             objectName: panel.lastPage ? "onboardingGetStarted" : "onboardingContinue"
+            focus: true
             anchors { bottom: skipButton.top; bottomMargin: 10 }
             fullWidth: true
             kind: DButton.Primary

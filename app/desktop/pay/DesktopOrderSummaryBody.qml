@@ -180,7 +180,7 @@ DesktopSplit {
                     value: visible ? PayFormat.mnt(body.quote.mntAmount) : ""
                 }
                 Item { width: 1; height: 4 }
-                PayButton {
+                DButton {
                     objectName: "orderPay"
                     fullWidth: true
                     text: body.ready && body.quote.totalUsd > 0 ? qsTr("Create QPay payment") : qsTr("Activate")

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import Tovra
-import "KeyActivation.js" as KeyActivation
 
 // How the plans page is drawn: promo code, bonus, cycles and packages in the main column, the
 // order summary beside them. Reads the page (`screen`) and the checkout state; every action goes
@@ -141,7 +140,7 @@ DesktopSplit {
                             }
                         }
                     }
-                    PayButton {
+                    DButton {
                         id: applyButton
                         objectName: "promoApply"
                         kind: DButton.Outline
@@ -162,7 +161,7 @@ DesktopSplit {
                         color: Theme.textStrong
                         font: Theme.font(16, 800, 0.8)
                     }
-                    PayButton {
+                    DButton {
                         id: removeButton
                         objectName: "promoRemove"
                         anchors.right: parent.right
@@ -224,18 +223,7 @@ DesktopSplit {
                     anchors.verticalCenter: parent.verticalCenter
                     on: body.screen.useBonus
                     action: body.screen.toggleBonus
-                    activeFocusOnTab: true
                     Accessible.name: qsTr("Use bonus balance")
-                    Keys.onPressed: (event) => KeyActivation.press(event, bonusToggle)
-                    Rectangle {
-                        visible: bonusToggle.activeFocus
-                        anchors.fill: parent
-                        anchors.margins: -3
-                        radius: height / 2
-                        color: "transparent"
-                        border.width: 2
-                        border.color: Theme.withAlpha(Theme.accent, 0.8)
-                    }
                 }
             }
         },
@@ -280,23 +268,15 @@ DesktopSplit {
                 spacing: 6
                 Repeater {
                     model: body.cycles
-                    delegate: Rectangle {
+                    delegate: ChoiceTile {
                         id: segment
                         required property var modelData
-                        readonly property bool selected: modelData.cycle === body.screen.selectedCycle
-                        readonly property var action: function () { body.screen.selectCycle(modelData.cycle) }
+                        selected: modelData.cycle === body.screen.selectedCycle
+                        action: function () { body.screen.selectCycle(modelData.cycle) }
                         objectName: "cycle_" + modelData.cycle
                         width: (segments.width - segments.spacing * (body.cycles.length - 1)) / body.cycles.length
                         height: Math.max(48, segmentText.implicitHeight + 18)
-                        radius: 12
-                        color: selected ? Theme.withAlpha(Theme.accent, 0.16) : Theme.surface
-                        border.width: selected || activeFocus ? 1.5 : 1
-                        border.color: selected || activeFocus ? Theme.accent : Theme.hairline
-                        activeFocusOnTab: true
-                        Accessible.role: Accessible.RadioButton
-                        Accessible.checked: selected
                         Accessible.name: segmentText.text
-                        Keys.onPressed: (event) => KeyActivation.press(event, segment)
                         Text {
                             id: segmentText
                             anchors.centerIn: parent
@@ -306,11 +286,6 @@ DesktopSplit {
                             text: body.segmentText(segment.modelData)
                             color: segment.selected ? Theme.textStrong : Theme.textMuted
                             font: Theme.font(12, segment.selected ? 700 : 600)
-                        }
-                        MouseArea {
-                            anchors.fill: parent
-                            cursorShape: Qt.PointingHandCursor
-                            onClicked: segment.action()
                         }
                     }
                 }
@@ -438,7 +413,7 @@ DesktopSplit {
                     text: qsTr("You will get %1 (5%) cashback from this payment.").arg(PayFormat.usd(body.cashback))
                 }
                 Item { width: 1; height: 4 }
-                PayButton {
+                DButton {
                     objectName: "plansContinue"
                     fullWidth: true
                     text: body.free ? qsTr("Activate for free") : qsTr("Continue")

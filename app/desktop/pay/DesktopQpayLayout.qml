@@ -16,7 +16,7 @@ DesktopSplit {
         title: layout.view.title
         subtitle: layout.watch.timedOut ? layout.view.timedOutText : qsTr("Scan the QR code with the banking app on your phone.")
         trailing: Component {
-            PayButton {
+            DButton {
                 objectName: "qpayCancel"
                 kind: DButton.Ghost
                 compact: true
@@ -126,7 +126,7 @@ DesktopSplit {
                         }
                     }
                 }
-                PayButton {
+                DButton {
                     objectName: "qpayCheck"
                     fullWidth: true
                     text: qsTr("Check payment")
@@ -170,7 +170,7 @@ DesktopSplit {
                         text: qsTr("Banking apps can't open on a computer. Scan the QR with any bank app below, or copy the payment code and send it to your phone.")
                     }
                     Item { width: 1; height: 4; visible: copyButton.visible }
-                    PayButton {
+                    DButton {
                         id: copyButton
                         objectName: "qpayCopy"
                         visible: layout.view.qrText !== ""

@@ -39,7 +39,7 @@ DCard {
         font: Theme.font(13, 600)
         lineHeight: Theme.baseLineHeight
     }
-    PayButton {
+    DButton {
         id: retry
         objectName: "payErrorRetry"
         visible: card.buttonText !== ""

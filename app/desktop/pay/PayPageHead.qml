@@ -10,7 +10,7 @@ Column {
     property Component trailing: null
 
     spacing: 10
-    PayButton {
+    DButton {
         id: back
         objectName: "payBack"
         kind: DButton.Ghost

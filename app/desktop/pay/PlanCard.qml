@@ -1,28 +1,19 @@
 import QtQuick
 import Tovra
-import "KeyActivation.js" as KeyActivation
 
 // One package to choose on the plans page: icon, name and devices, the price for the whole cycle
 // and what it comes to a month. The chosen one has the accent border and a check badge.
-Rectangle {
+ChoiceTile {
     id: card
     property string icon
     property string title
     property string price
     property string detail
-    property bool selected: false
-    property var action: null
 
     implicitHeight: column.implicitHeight + 36
     radius: Theme.cardRadius
-    color: selected ? Theme.withAlpha(Theme.accent, 0.10) : Theme.surface
-    border.width: selected || activeFocus ? 1.5 : 1
-    border.color: selected || activeFocus ? Theme.accent : Theme.hairline
-    activeFocusOnTab: true
-    Accessible.role: Accessible.RadioButton
-    Accessible.checked: selected
+    selectedTint: 0.10
     Accessible.name: title + ", " + price
-    Keys.onPressed: (event) => KeyActivation.press(event, card)
 
     Column {
         id: column
@@ -72,11 +63,5 @@ Rectangle {
             size: 14
             color: Theme.buttonText
         }
-    }
-    MouseArea {
-        anchors.fill: parent
-        cursorShape: Qt.PointingHandCursor
-        enabled: typeof card.action === "function"
-        onClicked: card.action()
     }
 }

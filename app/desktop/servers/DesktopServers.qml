@@ -4,12 +4,16 @@ import QtQuick.Shapes
 import Tovra
 
 // The picker's panel: a title with a close button, a search field and the catalogue's locations.
-// Choosing a row reports the server; the panel changes nothing itself.
+// Choosing a row reports the server; the panel changes nothing itself. The list scrolls inside the
+// panel's height limit. Keyboard: Tab goes close, search, list; Down leaves the search for the
+// list; the arrows move through the rows and Return, Enter or Space choose one.
 Item {
     id: panel
     signal chosen(var server)
     signal closeRequested()
 
+    // The most the whole panel may take; the list scrolls within what the rest leaves.
+    property real maxHeight: 440
     property string query: ""
     readonly property var servers: App.servers.servers
     readonly property var matches: {
@@ -23,6 +27,22 @@ Item {
     readonly property bool failed: App.servers.status === 3 && servers.length === 0
 
     function focusClose() { closeButton.forceActiveFocus() }
+
+    // The list starts on the selected server, else on the first row.
+    function _startRow() {
+        const id = App.vpn.selectedServer.id
+        for (let i = 0; i < matches.length; ++i) {
+            if (!matches[i].isPlaceholder && matches[i].id === id)
+                return i
+        }
+        return 0
+    }
+
+    function _chooseCurrent() {
+        const row = list.currentItem
+        if (row && row.choosable)
+            chosen(row.server)
+    }
 
     objectName: "desktopServers"
     implicitWidth: 460
@@ -62,6 +82,7 @@ Item {
         spacing: 8
 
         Item {
+            id: header
             width: parent.width
             height: 40
             Text {
@@ -74,30 +95,24 @@ Item {
                 Accessible.role: Accessible.Heading
                 Accessible.name: text
             }
-            RoundButton {
+            CircleIconButton {
                 id: closeButton
                 objectName: "pickerClose"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                width: 36
-                height: 36
-                ToolTip.visible: hovered
-                ToolTip.text: qsTr("Close")
-                Accessible.name: qsTr("Close")
-                background: Rectangle {
-                    radius: 18
-                    color: "#16B6D6FF"
-                    border.width: closeButton.activeFocus ? 1 : 0
-                    border.color: Theme.hairline
-                }
-                contentItem: Item {
-                    Glyph { anchors.centerIn: parent; name: "close"; size: 18; color: Theme.textMuted }
-                }
-                onClicked: panel.closeRequested()
+                diameter: 36
+                icon: "close"
+                label: qsTr("Close")
+                fill: "#16B6D6FF"
+                hoverFill: "#26B6D6FF"
+                outline: "transparent"
+                iconColor: Theme.textMuted
+                action: function () { panel.closeRequested() }
             }
         }
 
         Rectangle {
+            id: searchBox
             width: parent.width
             height: 46
             radius: 13
@@ -126,7 +141,10 @@ Item {
                 font: Theme.font(15, 500)
                 background: null
                 selectByMouse: true
+                Accessible.name: qsTr("Search locations")
+                Accessible.searchEdit: true
                 onTextChanged: panel.query = text.trim().toLowerCase()
+                Keys.onDownPressed: if (list.visible) list.forceActiveFocus(Qt.TabFocusReason)
             }
         }
 
@@ -137,19 +155,40 @@ Item {
             ListView {
                 id: list
                 objectName: "pickerList"
+                // What the panel's limit leaves for the list: its padding, the header, the search
+                // field and the spaces between them take the rest.
+                readonly property real room: panel.maxHeight - 2 * column.y - header.height - searchBox.height
+                                             - 2 * column.spacing
                 visible: !panel.loading && !panel.failed && panel.matches.length > 0
                 width: parent.width
-                height: Math.min(contentHeight, Math.max(60, (panel.Window.height || 800) - 440 + 360))
+                height: Math.max(0, Math.min(contentHeight, room))
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
                 model: panel.matches
+                activeFocusOnTab: true
+                keyNavigationEnabled: true
+                Accessible.role: Accessible.List
+                Accessible.name: qsTr("Select a server")
                 ScrollBar.vertical: ScrollBar { policy: list.contentHeight > list.height ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
                 delegate: LocationRow {
                     required property var modelData
+                    required property int index
                     width: list.width
                     server: modelData
                     selected: !modelData.isPlaceholder && modelData.id === App.vpn.selectedServer.id
+                    focused: ListView.isCurrentItem && list.activeFocus
                     onChosen: panel.chosen(modelData)
+                }
+                onModelChanged: currentIndex = panel._startRow()
+                onCurrentIndexChanged: positionViewAtIndex(currentIndex, ListView.Contain)
+                Keys.onPressed: function (event) {
+                    if (Kit.isPressKey(event)) {
+                        event.accepted = true
+                        panel._chooseCurrent()
+                    } else if (event.key === Qt.Key_Up && currentIndex === 0) {
+                        event.accepted = true
+                        search.forceActiveFocus(Qt.BacktabFocusReason)
+                    }
                 }
             }
 
@@ -180,14 +219,23 @@ Item {
                         text: qsTr("Retry")
                         color: "#78C7FF"
                         font: Theme.font(15, 600)
+                        activeFocusOnTab: visible
+                        Keys.onPressed: function (event) {
+                            if (Kit.isPressKey(event)) {
+                                event.accepted = true
+                                App.servers.requestLoad()
+                            }
+                        }
                         Accessible.role: Accessible.Button
                         Accessible.name: text
+                        Accessible.onPressAction: App.servers.requestLoad()
                         MouseArea {
                             anchors.fill: parent
                             anchors.margins: -8
                             cursorShape: Qt.PointingHandCursor
                             onClicked: App.servers.requestLoad()
                         }
+                        FocusRing { offset: 6; controlRadius: 6 }
                     }
                 }
                 Text {

@@ -1,11 +1,13 @@
 import QtQuick
 import Tovra
 
-// One location in the picker: flag, name and country, and a lock, check or chevron.
+// One location in the picker: flag, name and country, and a lock, check or chevron. The list
+// moves the keyboard between rows and tells the row when it holds it (`focused`).
 Rectangle {
     id: row
     property var server
     property bool selected: false
+    property bool focused: false
     readonly property bool choosable: !server.unavailable && !server.isPlaceholder
     signal chosen()
 
@@ -14,6 +16,9 @@ Rectangle {
     color: "transparent"
     Accessible.role: Accessible.ListItem
     Accessible.name: server.displayName
+    Accessible.description: server.unavailable ? qsTr("Unavailable") : server.countryLabel
+    Accessible.focusable: true
+    Accessible.focused: focused
     Accessible.selectable: true
     Accessible.selected: selected
     Accessible.onPressAction: if (choosable) chosen()
@@ -27,6 +32,12 @@ Rectangle {
         border.width: row.selected ? 1 : 0
         border.color: "#38B8DDFF"
         opacity: row.choosable ? 1 : 0.55
+
+        // Inside the row's edge: the list clips what lies outside it.
+        FocusRing {
+            focused: row.focused
+            offset: -1
+        }
 
         ServerLocationIcon {
             id: flag

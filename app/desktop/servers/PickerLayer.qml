@@ -11,6 +11,7 @@ Popup {
     // What the panel shows blurred behind its glass (the page it opened over).
     property Item backdrop: null
     property var result: undefined
+    property Item _focusBefore: null
     signal finished(var server)
 
     function choose(server) {
@@ -20,6 +21,11 @@ Popup {
 
     readonly property real _h: parent ? parent.height : 0
     readonly property real _top: Math.min(anchorTop, Math.max(12, _h - 440))
+    readonly property real _maxHeight: Math.max(0, _h - _top - 12)
+    // The glass: the page behind blurred with a Gaussian of this deviation (device-independent
+    // pixels). It is blurred at half resolution with half the deviation, which looks the same and
+    // costs a quarter of the pixels.
+    readonly property real _blurDeviation: 12
 
     objectName: "serverPicker"
     parent: Overlay.overlay
@@ -31,7 +37,7 @@ Popup {
     width: Math.min(460, (parent ? parent.width : 460) - 32)
     x: ((parent ? parent.width : width) - width) / 2
     y: _top
-    height: Math.min(panel.implicitHeight, Math.max(0, _h - _top - 12))
+    height: Math.min(panel.implicitHeight, _maxHeight)
 
     Overlay.modal: Rectangle {
         color: "#29050B19"
@@ -49,9 +55,13 @@ Popup {
         id: glass
         ShaderEffectSource {
             id: behind
-            anchors.fill: parent
+            width: parent.width / 2
+            height: parent.height / 2
             visible: false
-            sourceItem: layer.backdrop
+            // Only while the layer shows: a source held past that leaves the page tied to the
+            // window when the layer goes (Qt 6.4), and the window's teardown then crashes.
+            sourceItem: layer.visible ? layer.backdrop : null
+            textureSize: Qt.size(Math.ceil(width), Math.ceil(height))
             // The panel's place in the page (the layer's x and y are window coordinates, so the
             // rectangle follows the slide-in).
             sourceRect: {
@@ -61,12 +71,15 @@ Popup {
                 return Qt.rect(origin.x, origin.y, layer.width, layer.height)
             }
         }
-        FastBlur {
+        GaussianBlur {
             id: blurred
-            anchors.fill: parent
+            width: behind.width
+            height: behind.height
             visible: false
             source: behind
-            radius: 64
+            deviation: layer._blurDeviation / 2
+            radius: Math.ceil(deviation * 3)
+            samples: 2 * radius + 1
         }
         Rectangle {
             id: corners
@@ -77,18 +90,23 @@ Popup {
         OpacityMask {
             anchors.fill: parent
             visible: layer.backdrop !== null
+            // Stretched back to the panel's size.
             source: blurred
             maskSource: corners
         }
     }
     contentItem: DesktopServers {
         id: panel
+        maxHeight: layer._maxHeight
         onChosen: function (server) { layer.choose(server) }
         onCloseRequested: layer.close()
     }
 
+    // The keyboard starts on the close button and goes back where it was.
+    onAboutToShow: _focusBefore = panel.Window.activeFocusItem
     onOpened: panel.focusClose()
     onClosed: {
+        Kit.returnFocus(_focusBefore)
         finished(result)
         destroy()
     }

@@ -29,6 +29,13 @@
     </message>
 </context>
 <context>
+    <name>LocationRow</name>
+    <message>
+        <source>Unavailable</source>
+        <translation>Боломжгүй</translation>
+    </message>
+</context>
+<context>
     <name>PickerLayer</name>
     <message>
         <source>Dismiss</source>

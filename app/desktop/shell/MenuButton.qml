@@ -2,7 +2,7 @@ import QtQuick
 import Tovra
 
 // One item of the top menu. Selected items get strong text on a light fill; the Profile item
-// always has strong text and an outline.
+// always has strong text and an outline. A tab stop; Return, Enter and Space press it.
 Rectangle {
     id: button
     property string text
@@ -17,6 +17,13 @@ Rectangle {
     color: selected ? "#19E2EEFF" : mouse.containsMouse ? "#0DE2EEFF" : "transparent"
     border.width: outlined ? 1 : 0
     border.color: "#43A9C8FF"
+    activeFocusOnTab: true
+    Keys.onPressed: function (event) {
+        if (Kit.isPressKey(event)) {
+            event.accepted = true
+            button.clicked()
+        }
+    }
     Accessible.role: Accessible.Button
     Accessible.name: text
     Accessible.checkable: true
@@ -49,4 +56,5 @@ Rectangle {
         cursorShape: Qt.PointingHandCursor
         onClicked: button.clicked()
     }
+    FocusRing {}
 }

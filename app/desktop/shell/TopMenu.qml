@@ -39,50 +39,52 @@ Item {
         }
     }
 
+    // The first line's frame; the items are declared in their reading order (brand, the four
+    // middle items, Profile), which is also their tab order.
     Item {
         id: _line
         x: 14
         y: 9
         width: parent.width - 28
         height: 42
+    }
 
-        MouseArea {
-            id: brand
-            objectName: "menuBrand"
-            anchors.left: parent.left
-            anchors.verticalCenter: parent.verticalCenter
-            width: brandRow.width + 8
-            height: 42
-            cursorShape: Qt.PointingHandCursor
-            onClicked: menu.selectTab("home")
-            Accessible.role: Accessible.Button
-            Accessible.name: "Tovra VPN"
-            Row {
-                id: brandRow
-                x: 4
-                anchors.verticalCenter: parent.verticalCenter
-                spacing: 9
-                TovraLogo { size: 28; anchors.verticalCenter: parent.verticalCenter }
-                Text {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: "Tovra VPN"
-                    color: Theme.textStrong
-                    font: Theme.font(18, 720, -0.6)
-                }
+    Item {
+        id: brand
+        objectName: "menuBrand"
+        x: _line.x
+        y: _line.y
+        width: brandRow.width + 8
+        height: 42
+        activeFocusOnTab: true
+        Keys.onPressed: function (event) {
+            if (Kit.isPressKey(event)) {
+                event.accepted = true
+                menu.selectTab("home")
             }
         }
-
-        MenuButton {
-            id: profile
-            objectName: "menuProfile"
-            anchors.right: parent.right
+        Accessible.role: Accessible.Button
+        Accessible.name: "Tovra VPN"
+        Accessible.onPressAction: menu.selectTab("home")
+        Row {
+            id: brandRow
+            x: 4
             anchors.verticalCenter: parent.verticalCenter
-            text: qsTr("Profile")
-            icon: "person"
-            outlined: true
-            selected: menu.currentTab === "account"
-            onClicked: menu.selectTab("account")
+            spacing: 9
+            TovraLogo { size: 28; anchors.verticalCenter: parent.verticalCenter }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Tovra VPN"
+                color: Theme.textStrong
+                font: Theme.font(18, 720, -0.6)
+            }
         }
+        MouseArea {
+            anchors.fill: parent
+            cursorShape: Qt.PointingHandCursor
+            onClicked: menu.selectTab("home")
+        }
+        FocusRing { controlRadius: 14 }
     }
 
     Row {
@@ -114,5 +116,17 @@ Item {
             selected: menu.currentTab === "settings"
             onClicked: menu.selectTab("settings")
         }
+    }
+
+    MenuButton {
+        id: profile
+        objectName: "menuProfile"
+        x: _line.x + _line.width - width
+        y: _line.y
+        text: qsTr("Profile")
+        icon: "person"
+        outlined: true
+        selected: menu.currentTab === "account"
+        onClicked: menu.selectTab("account")
     }
 }

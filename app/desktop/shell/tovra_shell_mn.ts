@@ -2,21 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="mn">
 <context>
-    <name>TabPlaceholder</name>
-    <message>
-        <source>News</source>
-        <translation>Мэдээ</translation>
-    </message>
-    <message>
-        <source>Settings</source>
-        <translation>Тохиргоо</translation>
-    </message>
-    <message>
-        <source>Profile</source>
-        <translation>Профайл</translation>
-    </message>
-</context>
-<context>
     <name>TopMenu</name>
     <message>
         <source>Profile</source>

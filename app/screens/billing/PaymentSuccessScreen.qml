@@ -107,7 +107,7 @@ Item {
                 }
             }
             Item { width: 1; height: 4 }
-            PayButton {
+            DButton {
                 objectName: "receiptBackHome"
                 fullWidth: true
                 text: qsTr("Back to home")

@@ -78,7 +78,7 @@ Item {
                 text: qsTr("New balance: ") + (App.wallet.hasWallet ? App.wallet.balanceFormatted : "—")
             }
             Item { width: 1; height: 6 }
-            PayButton {
+            DButton {
                 objectName: "topupDone"
                 fullWidth: true
                 text: qsTr("Done")

@@ -53,7 +53,7 @@ WalletPageFrame {
             color: Theme.danger
             font: Theme.font(14, 600)
         }
-        PayButton {
+        DButton {
             objectName: "subscriptionRetry"
             anchors.horizontalCenter: parent.horizontalCenter
             kind: DButton.Ghost
@@ -197,7 +197,7 @@ WalletPageFrame {
             horizontalAlignment: Text.AlignHCenter
             text: qsTr("One-time payment · Does not auto-renew")
         }
-        PayButton {
+        DButton {
             objectName: "subscriptionPrimary"
             fullWidth: true
             text: page.expiringSoon ? qsTr("Extend now") : !page.active ? qsTr("Get a plan") : qsTr("Renew plan")

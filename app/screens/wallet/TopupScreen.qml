@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import Tovra
-import "../../desktop/pay/KeyActivation.js" as KeyActivation
 
 // "Top up wallet": an amount in whole tögrög, typed or picked from the presets, becomes a QPay
 // invoice. A paid top-up closes this page with the outcome true.
@@ -116,33 +115,21 @@ WalletPageFrame {
         spacing: 8
         Repeater {
             model: page.presets
-            delegate: Rectangle {
+            delegate: ChoiceTile {
                 id: chip
                 required property int modelData
-                readonly property bool selected: page.amount === modelData
-                readonly property var action: function () { amountField.text = String(modelData) }
+                selected: page.amount === modelData
+                action: function () { amountField.text = String(modelData) }
                 objectName: "topupPreset_" + modelData
                 width: (parent.width - 3 * parent.spacing) / 4
                 height: 40
-                radius: 12
-                color: selected ? Theme.withAlpha(Theme.accent, 0.16) : Theme.surface
-                border.width: selected || activeFocus ? 1.5 : 1
-                border.color: selected || activeFocus ? Theme.accent : Theme.hairline
-                activeFocusOnTab: true
-                Accessible.role: Accessible.Button
                 Accessible.name: chipText.text
-                Keys.onPressed: (event) => KeyActivation.press(event, chip)
                 Text {
                     id: chipText
                     anchors.centerIn: parent
                     text: PayFormat.mnt(chip.modelData)
                     color: chip.selected ? Theme.textStrong : Theme.textMuted
                     font: Theme.font(13, 700)
-                }
-                MouseArea {
-                    anchors.fill: parent
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: chip.action()
                 }
             }
         }
@@ -175,7 +162,7 @@ WalletPageFrame {
             }
         }
     }
-    PayButton {
+    DButton {
         objectName: "topupContinue"
         fullWidth: true
         text: qsTr("Continue")

@@ -28,7 +28,7 @@ FocusScope {
             y: 20
             width: parent.width
             height: 44
-            PayButton {
+            DButton {
                 id: back
                 objectName: "frameBack"
                 anchors.left: parent.left

@@ -65,7 +65,7 @@ WalletPageFrame {
             }
         }
     }
-    PayButton {
+    DButton {
         objectName: "walletTopUp"
         fullWidth: true
         text: qsTr("Top up")

@@ -40,3 +40,8 @@ QCoro::Task<std::optional<QString>> TokenProtector::restore(std::optional<QStrin
         throw std::runtime_error("A protected token is not valid UTF-8");
     co_return text;
 }
+
+QCoro::Task<> TokenProtector::forgetAll()
+{
+    co_await m_plugin.forgetSecrets();
+}

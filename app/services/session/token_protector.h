@@ -23,6 +23,9 @@ public:
     // Nothing stays nothing; a text without the prefix is a plain token of an earlier version and
     // comes back as is. Throws on undecodable data or when the plugin refuses.
     QCoro::Task<std::optional<QString>> restore(std::optional<QString> stored);
+    // Makes every stored protected form unreadable, for when it cannot be removed from disk.
+    // Throws when the plugin cannot.
+    QCoro::Task<> forgetAll();
 
 private:
     TunnelPlugin &m_plugin;

@@ -3,15 +3,16 @@ import Tovra
 
 // Opens the two access sheets over the window of `anchor`. Each resolves when its sheet closes;
 // neither reads any state: the opener hands over the expiry date (yyyy.MM.dd, may be empty).
+// Every opening builds its sheet anew from these components, which this object keeps.
 QtObject {
-    readonly property Component _accessBlocked: Qt.createComponent("AccessBlockedSheet.qml")
-    readonly property Component _deviceLimit: Qt.createComponent("DeviceLimitSheet.qml")
+    readonly property Component _accessBlocked: Component { AccessBlockedSheet {} }
+    readonly property Component _deviceLimit: Component { DeviceLimitSheet {} }
 
     function showAccessBlockedSheet(anchor, expiryText) {
         return Kit.showAppSheet(anchor, _accessBlocked, true, { expiryText: expiryText || "" })
     }
 
     function showDeviceLimitSheet(anchor) {
-        return Kit.showAppSheet(anchor, _deviceLimit, true, {}, { barrierColor: Theme.deviceLimitBarrier })
+        return Kit.showAppSheet(anchor, _deviceLimit, true)
     }
 }

@@ -63,6 +63,7 @@ Column {
     Item { width: 1; height: 2 }
     PrimaryButton {
         objectName: "sheetPrimary"
+        focus: true
         implicitHeight: 52
         text: body.primaryText
         // Closes with "primary"; the opener leads on to its page.

@@ -2,6 +2,8 @@
 // second instances are copies of this program started with a role argument.
 #include "single_instance.h"
 #include "stage_directory.h"
+#include "win32_check.h"
+#include "system_proxy.h"
 #include "win32_text.h"
 
 #include <windows.h>
@@ -15,16 +17,6 @@
 #include <vector>
 
 namespace {
-
-int g_failures = 0;
-
-#define CHECK(condition)                                                                       \
-    do {                                                                                       \
-        if (!(condition)) {                                                                    \
-            std::printf("  FAILED %s:%d: %s\n", __FILE__, __LINE__, #condition);              \
-            ++g_failures;                                                                      \
-        }                                                                                      \
-    } while (0)
 
 std::wstring FromUtf8(const std::string &utf8)
 {
@@ -411,6 +403,89 @@ void TestSingleInstance()
 
 // ---- version resource ---------------------------------------------------------------------
 
+// Registry values of the test's own stand-in for the Internet Settings key.
+struct Value {
+    bool present = false;
+    DWORD number = 0;
+    std::wstring text;
+};
+
+Value ReadValue(const wchar_t *key, const wchar_t *name)
+{
+    Value value;
+    DWORD type = 0;
+    wchar_t buffer[512]{};
+    DWORD size = sizeof(buffer);
+    if (RegGetValueW(HKEY_CURRENT_USER, key, name, RRF_RT_ANY, &type, buffer, &size) != ERROR_SUCCESS)
+        return value;
+    value.present = true;
+    if (type == REG_DWORD)
+        value.number = *reinterpret_cast<DWORD *>(buffer);
+    else
+        value.text = buffer;
+    return value;
+}
+
+void TestSystemProxy()
+{
+    const wchar_t *settings = L"Software\\Tovra VPN Tests\\Internet Settings";
+    const wchar_t *backup = L"Software\\Tovra VPN Tests\\Proxy backup";
+    RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Tovra VPN Tests");
+    HKEY key = nullptr;
+    RegCreateKeyExW(HKEY_CURRENT_USER, settings, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr);
+    const DWORD off = 0;
+    const std::wstring corporate = L"proxy.corp.example:8080";
+    const std::wstring pac = L"http://wpad.corp.example/proxy.pac";
+    RegSetValueExW(key, L"ProxyEnable", 0, REG_DWORD, reinterpret_cast<const BYTE *>(&off), sizeof off);
+    RegSetValueExW(key, L"ProxyServer", 0, REG_SZ, reinterpret_cast<const BYTE *>(corporate.c_str()),
+                   DWORD((corporate.size() + 1) * sizeof(wchar_t)));
+    RegSetValueExW(key, L"AutoConfigURL", 0, REG_SZ, reinterpret_cast<const BYTE *>(pac.c_str()),
+                   DWORD((pac.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(key);
+    const auto userValuesAreBack = [&] {
+        CHECK(ReadValue(settings, L"ProxyEnable").present && ReadValue(settings, L"ProxyEnable").number == 0);
+        CHECK(ReadValue(settings, L"ProxyServer").text == corporate);
+        CHECK(ReadValue(settings, L"AutoConfigURL").text == pac);
+        CHECK(!ReadValue(settings, L"ProxyOverride").present); // the user had none
+    };
+
+    {
+        SystemProxy proxy(settings, backup);
+        CHECK(!proxy.HasBackup());
+        CHECK(proxy.Apply(L"127.0.0.1:10809"));
+        CHECK(ReadValue(settings, L"ProxyEnable").number == 1);
+        CHECK(ReadValue(settings, L"ProxyServer").text == L"127.0.0.1:10809");
+        CHECK(ReadValue(settings, L"ProxyOverride").text.find(L"<local>") != std::wstring::npos);
+        CHECK(!ReadValue(settings, L"AutoConfigURL").present);
+        CHECK(proxy.HasBackup());
+        CHECK(proxy.Restore());
+        CHECK(!proxy.HasBackup());
+        userValuesAreBack();
+        CHECK(proxy.Restore()); // nothing to restore is no failure, and changes nothing
+        userValuesAreBack();
+    }
+
+    // A client that dies while applied, starts again and applies again: the backup keeps the
+    // user's values, not ours; the next start finds it and puts them back.
+    {
+        SystemProxy crashed(settings, backup);
+        CHECK(crashed.Apply(L"127.0.0.1:10809"));
+    }
+    {
+        SystemProxy again(settings, backup);
+        CHECK(again.HasBackup());
+        CHECK(again.Apply(L"127.0.0.1:20809"));
+        CHECK(ReadValue(settings, L"ProxyServer").text == L"127.0.0.1:20809");
+    }
+    {
+        SystemProxy nextStart(settings, backup);
+        CHECK(nextStart.HasBackup());
+        CHECK(nextStart.Restore());
+        userValuesAreBack();
+    }
+    RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Tovra VPN Tests");
+}
+
 void TestVersionResource()
 {
     const std::wstring path = OwnPath();
@@ -466,6 +541,7 @@ int wmain(int argc, wchar_t **argv)
         {"CommandLineArguments", TestCommandLineArguments},
         {"single instance", TestSingleInstance},
         {"version resource", TestVersionResource},
+        {"system proxy", TestSystemProxy},
     };
     for (const auto &[name, run] : cases) {
         const int before = g_failures;

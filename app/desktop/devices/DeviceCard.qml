@@ -1,0 +1,71 @@
+import QtQuick
+import Tovra
+import "../settings/KeyActivation.js" as KeyActivation
+
+// One signed-in device: a tile with its kind, its name, and at the right either the "This
+// device" mark or Remove (busy while its sign-out runs).
+DCard {
+    id: card
+    // {id, deviceId, current, removable}
+    property var device
+    property string name
+    property bool revoking: false
+    property var remove: function (device) {}
+
+    objectName: "deviceCard_" + (device ? device.id : "")
+    implicitHeight: 76
+    padding: 16
+
+    Rectangle {
+        id: tile
+        anchors.left: parent.left
+        anchors.verticalCenter: parent.verticalCenter
+        width: 40
+        height: 40
+        radius: 12
+        color: Theme.withAlpha("#01A0FE", 0.14)
+        Glyph {
+            anchors.centerIn: parent
+            name: card.device && card.device.current ? "desktop" : "devices"
+            size: 20
+            color: "#01A0FE"
+        }
+    }
+    Text {
+        objectName: "deviceName"
+        anchors.left: tile.right
+        anchors.leftMargin: 12
+        anchors.right: trailing.left
+        anchors.rightMargin: 12
+        anchors.verticalCenter: parent.verticalCenter
+        elide: Text.ElideRight
+        maximumLineCount: 1
+        text: card.name
+        color: Theme.textStrong
+        font: Theme.font(14.5, 600)
+    }
+    Row {
+        id: trailing
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        Pill {
+            objectName: "thisDevice"
+            visible: card.device && card.device.current
+            colour: "#01A0FE"
+            text: qsTr("This device")
+        }
+        DButton {
+            id: removeButton
+            objectName: "removeDevice"
+            visible: card.device && !card.device.current && card.device.removable
+            kind: DButton.Ghost
+            compact: true
+            text: qsTr("Remove")
+            busy: card.revoking
+            action: function () { card.remove(card.device) }
+            activeFocusOnTab: visible
+            Accessible.name: qsTr("Remove") + " " + card.name
+            Keys.onPressed: (event) => KeyActivation.press(event, removeButton)
+        }
+    }
+}

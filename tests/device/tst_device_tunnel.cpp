@@ -1,0 +1,365 @@
+// The whole device through the tunnel, the way a user meets it: an "internet" namespace with a web
+// server, dnsmasq and a real VLESS server (v2ray), a client namespace with the client's tunnel and
+// tovra-netd. Programs that know nothing of a proxy (curl, the system resolver) are run in the
+// client namespace; what arrives on the internet side, and from where, is watched there.
+
+#include "network_lab.h"
+#include "tunnel_test_helpers.h"
+#include "vless_server.h"
+
+#include "tunnel/core_process_tunnel.h"
+#include "tunnel/vless_link.h"
+
+#include <QLocalSocket>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUdpSocket>
+
+#include <csignal>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr quint16 kWebPort = 8080;
+constexpr quint16 kUdpPort = 9999;
+const QString kName = u"tovra.test"_s;
+const QString kNameAddress = u"10.77.0.50"_s;
+
+CoreProcessTunnelLimits testLimits()
+{
+    CoreProcessTunnelLimits limits;
+    limits.probeTimeout = 5s;
+    limits.stopGracePeriod = 500ms;
+    limits.statusTick = 100ms;
+    limits.startTimeout = 10s;
+    return limits;
+}
+
+TunnelStartOptions wholeDevice(const QString &link)
+{
+    TunnelStartOptions options;
+    options.remark = u"Lab"_s;
+    options.config = vlessLinkToConfig(link);
+    options.proxyOnly = false;
+    return options;
+}
+
+QHostAddress plainAddress(const QHostAddress &address)
+{
+    bool mapped = false;
+    const quint32 v4 = address.toIPv4Address(&mapped);
+    return mapped ? QHostAddress(v4) : address;
+}
+
+} // namespace
+
+class TestDeviceTunnel : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void captureCarriesProgramsWithoutProxySettings();
+    void disconnectRemovesTheTableAndDirectTrafficWorks();
+    void killSwitchLetsNothingOutWhenTheTunnelIsGone();
+    void withoutTheHelperTheTunnelStaysProxyOnly();
+    void supportToolRunsTheWholeDeviceUntilStopped();
+
+private:
+    // Runs `command` in the client namespace as an ordinary program would (its resolv.conf too).
+    int inClient(const QStringList &command, QByteArray *output = nullptr)
+    {
+        return m_network->client.run(command, output, 20000);
+    }
+    int fetch(const QString &host, QByteArray *output = nullptr)
+    {
+        const QString url = host.contains(u':') ? u"http://[%1]:%2/"_s.arg(host).arg(kWebPort)
+                                                : u"http://%1:%2/"_s.arg(host).arg(kWebPort);
+        return inClient({u"curl"_s, u"-s"_s, u"--max-time"_s, u"10"_s, url}, output);
+    }
+    int resolve(QByteArray *output = nullptr) { return inClient({u"getent"_s, u"ahostsv4"_s, kName}, output); }
+    // A datagram to the internet side, sent by the test itself from the client namespace.
+    void sendDatagram(const QString &host)
+    {
+        QUdpSocket socket;
+        socket.writeDatagram("leak?", QHostAddress(host), kUdpPort);
+    }
+    bool tableExists()
+    {
+        return inClient({u"nft"_s, u"list"_s, u"table"_s, u"inet"_s, u"tovra"_s}) == 0;
+    }
+    // Packets that reached the internet side from the client other than to the VLESS server.
+    qint64 leakedPackets();
+    void resetLeakCounter();
+    // Starts tovra-netd in the client namespace, serving the test's own uid.
+    void startHelper();
+
+    std::unique_ptr<lab::Network> m_network;
+    std::unique_ptr<lab::Entered> m_inClient;
+    QTemporaryDir m_dir;
+    QString m_socket;
+    QTcpServer m_web;
+    QList<QHostAddress> m_webPeers;
+    std::unique_ptr<QProcess> m_dnsmasq;
+    QByteArray m_dnsLog;
+    std::unique_ptr<VlessServerFixture> m_vless;
+    std::unique_ptr<QProcess> m_helper;
+};
+
+void TestDeviceTunnel::initTestCase()
+{
+    const QString why =
+        lab::Network::unavailableReason({u"ip"_s, u"nft"_s, u"dnsmasq"_s, u"curl"_s, u"getent"_s, u"v2ray"_s});
+    if (!why.isEmpty())
+        QSKIP(qPrintable(why));
+    m_network = std::make_unique<lab::Network>();
+    if (!m_network->isReady())
+        QSKIP(qPrintable(u"network namespaces are not permitted here: "_s + m_network->errorString()));
+    QVERIFY(m_network->client.setResolver(lab::kInternetHost));
+    m_socket = m_dir.filePath(u"netd.sock"_s);
+
+    // The internet side: a web server that notes who came, dnsmasq, the VLESS server, and a counter
+    // of everything the client sends there except to the VLESS server.
+    {
+        const lab::Entered inInternet(m_network->internet);
+        QVERIFY(inInternet.isValid());
+        QVERIFY(m_web.listen(QHostAddress::Any, kWebPort));
+        m_vless = std::make_unique<VlessServerFixture>();
+        m_vless->placeAt(lab::kServerHost, m_network->internet.exec());
+        QVERIFY2(m_vless->start(), qPrintable(m_vless->errorString()));
+    }
+    connect(&m_web, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket *socket = m_web.nextPendingConnection()) {
+            m_webPeers.append(plainAddress(socket->peerAddress()));
+            connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                socket->readAll();
+                socket->write("HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: close\r\n\r\nhello");
+                socket->disconnectFromHost();
+            });
+            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    });
+
+    m_dnsmasq = std::make_unique<QProcess>();
+    m_dnsmasq->setProcessChannelMode(QProcess::MergedChannels);
+    connect(m_dnsmasq.get(), &QProcess::readyRead, this, [this] { m_dnsLog += m_dnsmasq->readAll(); });
+    m_dnsmasq->start(u"ip"_s, m_network->internet.exec().mid(1) + QStringList{
+        u"dnsmasq"_s, u"--keep-in-foreground"_s, u"--no-resolv"_s, u"--no-hosts"_s, u"--conf-file=/dev/null"_s,
+        u"--pid-file="_s, u"--user=root"_s, u"--bind-interfaces"_s, u"--listen-address=10.77.0.1"_s,
+        u"--address=/tovra.test/10.77.0.50"_s, u"--log-queries"_s, u"--log-facility=-"_s});
+    QVERIFY(m_dnsmasq->waitForStarted(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(m_dnsLog.contains("started"), 10000);
+
+    const QString watch = uR"(table inet watch {
+    counter leaked {}
+    chain input {
+        type filter hook input priority 0; policy accept;
+        iifname "%1" ip daddr != 10.77.0.9 meta l4proto { tcp, udp, icmp } counter name "leaked"
+        iifname "%1" ip6 daddr != fd77::9 meta l4proto { tcp, udp } counter name "leaked"
+        iifname "%1" ip6 daddr != fd77::9 icmpv6 type echo-request counter name "leaked"
+    }
+})"_s.arg(m_network->internetLink());
+    QByteArray output;
+    QCOMPARE(lab::run(m_network->internet.exec() + QStringList{u"nft"_s, u"-f"_s, u"-"_s}, &output, 10000,
+                      watch.toUtf8()),
+             0);
+
+    // From here the test thread lives in the client namespace: the tunnel's core and the helper
+    // start there.
+    m_inClient = std::make_unique<lab::Entered>(m_network->client);
+    QVERIFY(m_inClient->isValid());
+}
+
+void TestDeviceTunnel::init()
+{
+    if (!m_network)
+        QSKIP("no network lab");
+    m_webPeers.clear();
+    m_dnsLog.clear();
+    startHelper();
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_socket), 10000);
+}
+
+void TestDeviceTunnel::cleanup()
+{
+    if (m_helper) {
+        m_helper->terminate();
+        m_helper->waitForFinished(10000);
+        m_helper.reset();
+    }
+    if (m_vless && !m_vless->isServerRunning()) {
+        const lab::Entered inInternet(m_network->internet);
+        m_vless->start();
+    }
+}
+
+void TestDeviceTunnel::cleanupTestCase()
+{
+    m_inClient.reset();
+    m_vless.reset();
+    if (m_dnsmasq) {
+        m_dnsmasq->kill();
+        m_dnsmasq->waitForFinished(5000);
+    }
+    m_network.reset();
+}
+
+void TestDeviceTunnel::startHelper()
+{
+    QFile::remove(m_socket);
+    m_helper = std::make_unique<QProcess>();
+    m_helper->setProcessChannelMode(QProcess::ForwardedChannels);
+    m_helper->start(qEnvironmentVariable("TOVRA_NETD"), {u"--user"_s, u"0"_s, u"--socket"_s, m_socket});
+}
+
+qint64 TestDeviceTunnel::leakedPackets()
+{
+    QByteArray output;
+    m_network->internet.run({u"nft"_s, u"list"_s, u"counter"_s, u"inet"_s, u"watch"_s, u"leaked"_s}, &output);
+    const QRegularExpressionMatch match = QRegularExpression(u"packets (\\d+)"_s).match(QString::fromUtf8(output));
+    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
+}
+
+void TestDeviceTunnel::resetLeakCounter()
+{
+    m_network->internet.run({u"nft"_s, u"reset"_s, u"counter"_s, u"inet"_s, u"watch"_s, u"leaked"_s});
+}
+
+void TestDeviceTunnel::captureCarriesProgramsWithoutProxySettings()
+{
+    CoreProcessTunnel tunnel(testLimits(), m_dir.path(), nullptr, m_socket);
+    tunnel.setDnsResolver(lab::kInternetHost);
+    QCOMPARE(awaitError(tunnel.startVless(wholeDevice(m_vless->shareLink()))), QString());
+    QCOMPARE(tunnel.scope(), TunnelScope::WholeDevice);
+    QVERIFY(tableExists());
+    resetLeakCounter();
+
+    QByteArray page;
+    QCOMPARE(fetch(lab::kInternetHost, &page), 0);
+    QCOMPARE(page, "hello"_ba);
+    QCOMPARE(m_webPeers.size(), 1);
+    // From the VLESS server's side of the internet, never from the client itself.
+    QVERIFY2(m_webPeers.first() != QHostAddress(lab::kClientHost), qPrintable(m_webPeers.first().toString()));
+    // IPv6 TCP is held back (refused at once, so programs fall back to IPv4), never sent around.
+    QVERIFY(fetch(lab::kInternetHost6) != 0);
+    QCOMPARE(m_webPeers.size(), 1);
+
+    QByteArray answer;
+    QCOMPARE(resolve(&answer), 0);
+    QVERIFY2(answer.contains(kNameAddress.toLatin1()), answer.constData());
+    QTRY_VERIFY_WITH_TIMEOUT(m_dnsLog.contains("query[A] tovra.test from"), 5000);
+    QVERIFY2(!m_dnsLog.contains("from 10.77.0.2"), m_dnsLog.constData());
+
+    // Other UDP is held back while captured, never sent around the tunnel.
+    sendDatagram(lab::kInternetHost);
+    sendDatagram(lab::kInternetHost6);
+    QCOMPARE(leakedPackets(), 0);
+
+    QCOMPARE(awaitError(tunnel.stopVless()), QString());
+}
+
+void TestDeviceTunnel::disconnectRemovesTheTableAndDirectTrafficWorks()
+{
+    CoreProcessTunnel tunnel(testLimits(), m_dir.path(), nullptr, m_socket);
+    tunnel.setDnsResolver(lab::kInternetHost);
+    QCOMPARE(awaitError(tunnel.startVless(wholeDevice(m_vless->shareLink()))), QString());
+    QVERIFY(tableExists());
+    QCOMPARE(awaitError(tunnel.stopVless()), QString());
+    QVERIFY(!tableExists());
+
+    m_webPeers.clear();
+    QByteArray page;
+    QCOMPARE(fetch(lab::kInternetHost, &page), 0);
+    QCOMPARE(m_webPeers, QList<QHostAddress>{QHostAddress(lab::kClientHost)});
+    QCOMPARE(resolve(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(m_dnsLog.contains("from 10.77.0.2"), 5000);
+}
+
+void TestDeviceTunnel::killSwitchLetsNothingOutWhenTheTunnelIsGone()
+{
+    CoreProcessTunnel tunnel(testLimits(), m_dir.path(), nullptr, m_socket);
+    tunnel.setDnsResolver(lab::kInternetHost);
+    tunnel.setKillSwitch(true);
+    QSignalSpy statuses(&tunnel, &TunnelPlugin::statusChanged);
+    const TunnelInitOptions options; // named: gcc 12 destroys a braced temporary in a co_await twice
+    QCOMPARE(awaitError(tunnel.initializeVless(options)), QString());
+    QCOMPARE(awaitError(tunnel.startVless(wholeDevice(m_vless->shareLink()))), QString());
+
+    // The server goes away: what the core takes in goes nowhere.
+    {
+        const lab::Entered inInternet(m_network->internet);
+        m_vless->stopServer();
+    }
+    resetLeakCounter();
+    QVERIFY(fetch(lab::kInternetHost) != 0);
+    QVERIFY(resolve() != 0);
+    QCOMPARE(leakedPackets(), 0);
+
+    // The core dies too: the user still wants the tunnel.
+    ::kill(pid_t(tunnel.corePid()), SIGKILL);
+    QTRY_VERIFY_WITH_TIMEOUT(!statuses.isEmpty()
+                                 && statuses.last().at(0).value<TunnelStatus>().state == TunnelState::Disconnected,
+                             10000);
+    resetLeakCounter();
+    m_webPeers.clear();
+    QVERIFY(fetch(lab::kInternetHost) != 0);
+    QVERIFY(fetch(lab::kInternetHost6) != 0);
+    QVERIFY(resolve() != 0);
+    sendDatagram(lab::kInternetHost);
+    sendDatagram(lab::kInternetHost6);
+    QCOMPARE(leakedPackets(), 0);
+    QVERIFY(m_webPeers.isEmpty());
+    QVERIFY(!m_dnsLog.contains("query["));
+
+    // The user disconnects: the kill switch lifts.
+    QCOMPARE(awaitError(tunnel.stopVless()), QString());
+    QVERIFY(!tableExists());
+    QCOMPARE(fetch(lab::kInternetHost), 0);
+}
+
+void TestDeviceTunnel::withoutTheHelperTheTunnelStaysProxyOnly()
+{
+    CoreProcessTunnel tunnel(testLimits(), m_dir.path(), nullptr, m_dir.filePath(u"missing.sock"_s));
+    QSignalSpy scope(&tunnel, &TunnelPlugin::scopeChanged);
+    QCOMPARE(awaitError(tunnel.startVless(wholeDevice(m_vless->shareLink()))), QString());
+    QCOMPARE(tunnel.scope(), TunnelScope::ProxyOnlyNoHelper);
+    QCOMPARE(scope.size(), 1);
+    QVERIFY(!tableExists());
+    QCOMPARE(awaitError(tunnel.stopVless()), QString());
+}
+
+void TestDeviceTunnel::supportToolRunsTheWholeDeviceUntilStopped()
+{
+    QProcess tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"TOVRA_NETD_SOCKET"_s, m_socket);
+    tool.setProcessEnvironment(environment);
+    tool.setProcessChannelMode(QProcess::MergedChannels);
+    QByteArray said;
+    connect(&tool, &QProcess::readyRead, this, [&] { said += tool.readAll(); });
+    tool.start(qEnvironmentVariable("TOVRA_TUNNEL_TOOL"),
+               {u"run"_s, m_vless->shareLink(), u"--whole-device"_s, u"--dns"_s, lab::kInternetHost});
+    QTRY_VERIFY2_WITH_TIMEOUT(said.contains("Press Ctrl+C"), said.constData(), 15000);
+    QVERIFY2(said.contains("Carries: the whole device"), said.constData());
+    QByteArray page;
+    QCOMPARE(fetch(lab::kInternetHost, &page), 0);
+    QCOMPARE(page, "hello"_ba);
+    QVERIFY(m_webPeers.last() != QHostAddress(lab::kClientHost));
+
+    tool.terminate();
+    QTRY_COMPARE_WITH_TIMEOUT(tool.state(), QProcess::NotRunning, 15000);
+    QCOMPARE(tool.exitCode(), 0);
+    QVERIFY(!tableExists());
+}
+
+QTEST_GUILESS_MAIN(TestDeviceTunnel)
+#include "tst_device_tunnel.moc"

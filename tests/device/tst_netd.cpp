@@ -1,0 +1,374 @@
+// tovra-netd: what it accepts, the rules it writes (applied by real nftables in a namespace of the
+// test's own), and the helper process itself: another uid, malformed requests, a connection that
+// closes, a SIGKILL and a restart.
+
+#include "netd_protocol.h"
+#include "netd_request.h"
+#include "netd_ruleset.h"
+#include "network_lab.h"
+#include "nftables.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(NetdRequest)
+
+namespace {
+
+NetdRequest captureOn(quint16 redirect, quint16 dns, quint32 mark, QList<QHostAddress> servers)
+{
+    NetdRequest request;
+    request.command = NetdRequest::Command::CaptureOn;
+    request.redirectPort = redirect;
+    request.dnsPort = dns;
+    request.mark = mark;
+    request.servers = std::move(servers);
+    return request;
+}
+
+NetdRequest plain(NetdRequest::Command command)
+{
+    NetdRequest request;
+    request.command = command;
+    return request;
+}
+
+// One request line to the helper and its answer (empty when none came).
+QJsonObject ask(QLocalSocket &socket, const QByteArray &line)
+{
+    socket.write(line + '\n');
+    socket.flush();
+    while (!socket.canReadLine()) {
+        if (!socket.waitForReadyRead(10000))
+            return {};
+    }
+    return QJsonDocument::fromJson(socket.readLine()).object();
+}
+
+const QByteArray kCapture =
+    R"({"command":"capture-on","redirectPort":12345,"dnsPort":12346,"mark":7,"servers":["10.77.0.9","fd77::9"]})";
+const QByteArray kKillSwitch = R"({"command":"kill-switch-on","mark":7,"servers":["10.77.0.9"]})";
+
+} // namespace
+
+class TestNetd : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void acceptsWellFormedRequests_data();
+    void acceptsWellFormedRequests();
+    void refusesMalformedRequests_data();
+    void refusesMalformedRequests();
+
+    void initTestCase();
+    void cleanupTestCase();
+    void rulesetsAreAcceptedByNftables_data();
+    void rulesetsAreAcceptedByNftables();
+    void refusesAnotherUser();
+    void answersMalformedRequestsWithoutChangingRules();
+    void closedConnectionEndsItsCaptureButNotTheKillSwitch();
+    void restartAfterSigkillLeavesNoRules();
+    void exitOnTermRemovesTheTable();
+
+private:
+    bool tableExists();
+    // Starts the helper in the client namespace serving `user` and waits for its socket; null when
+    // it did not come up.
+    std::unique_ptr<QProcess> startHelper(const QString &user);
+    // Connects `socket` to the helper.
+    bool connectTo(QLocalSocket &socket)
+    {
+        socket.connectToServer(m_socket);
+        return socket.waitForConnected(5000);
+    }
+    // Ends the helper as systemd would; true when it exited cleanly.
+    static bool stopHelper(QProcess &helper)
+    {
+        helper.terminate();
+        return helper.waitForFinished(10000) && helper.exitCode() == 0;
+    }
+
+    std::unique_ptr<lab::Network> m_network;
+    QTemporaryDir m_dir;
+    QString m_socket;
+};
+
+void TestNetd::acceptsWellFormedRequests_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<NetdRequest>("expected");
+    QTest::newRow("capture, both families")
+        << kCapture
+        << captureOn(12345, 12346, 7, {QHostAddress(u"10.77.0.9"_s), QHostAddress(u"fd77::9"_s)});
+    QTest::newRow("capture, duplicate servers once, highest mark")
+        << R"({"command":"capture-on","redirectPort":1,"dnsPort":65535,"mark":4294967295,"servers":["1.2.3.4","1.2.3.4"]})"_ba
+        << captureOn(1, 65535, 0xffffffffu, {QHostAddress(u"1.2.3.4"_s)});
+    NetdRequest kill = plain(NetdRequest::Command::KillSwitchOn);
+    kill.mark = 7;
+    kill.servers = {QHostAddress(u"10.77.0.9"_s)};
+    QTest::newRow("kill switch on") << kKillSwitch << kill;
+    QTest::newRow("capture off") << R"({"command":"capture-off"})"_ba << plain(NetdRequest::Command::CaptureOff);
+    QTest::newRow("kill switch off") << R"({"command":"kill-switch-off"})"_ba
+                                     << plain(NetdRequest::Command::KillSwitchOff);
+    QTest::newRow("status") << R"({"command":"status"})"_ba << plain(NetdRequest::Command::Status);
+}
+
+void TestNetd::acceptsWellFormedRequests()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(NetdRequest, expected);
+    const auto parsed = parseNetdRequest(line);
+    if (const auto *error = std::get_if<NetdRequestError>(&parsed))
+        QFAIL(qPrintable(error->message));
+    QCOMPARE(std::get<NetdRequest>(parsed), expected);
+}
+
+void TestNetd::refusesMalformedRequests_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    const QByteArray capture = R"({"command":"capture-on","redirectPort":%1,"dnsPort":%2,"mark":%3,"servers":%4})";
+    const auto withCapture = [&](const char *redirect, const char *dns, const char *mark, const char *servers) {
+        return QByteArray(capture).replace("%1", redirect).replace("%2", dns).replace("%3", mark).replace("%4", servers);
+    };
+    QTest::newRow("not JSON") << "capture-on 1 2"_ba;
+    QTest::newRow("an array") << R"(["status"])"_ba;
+    QTest::newRow("no command") << R"({"mark":1})"_ba;
+    QTest::newRow("unknown command") << R"({"command":"flush"})"_ba;
+    QTest::newRow("command not a string") << R"({"command":1})"_ba;
+    QTest::newRow("rule text smuggled as a field") << R"({"command":"capture-off","rule":"flush ruleset"})"_ba;
+    QTest::newRow("field of another command") << R"({"command":"kill-switch-on","mark":1,"servers":["1.2.3.4"],"dnsPort":5})"_ba;
+    QTest::newRow("missing port") << R"({"command":"capture-on","dnsPort":2,"mark":1,"servers":["1.2.3.4"]})"_ba;
+    QTest::newRow("port zero") << withCapture("0", "2", "1", R"(["1.2.3.4"])");
+    QTest::newRow("port too big") << withCapture("65536", "2", "1", R"(["1.2.3.4"])");
+    QTest::newRow("port fractional") << withCapture("80.5", "2", "1", R"(["1.2.3.4"])");
+    QTest::newRow("port as text") << withCapture(R"("80")", "2", "1", R"(["1.2.3.4"])");
+    QTest::newRow("same ports") << withCapture("80", "80", "1", R"(["1.2.3.4"])");
+    QTest::newRow("mark zero") << withCapture("80", "81", "0", R"(["1.2.3.4"])");
+    QTest::newRow("mark negative") << withCapture("80", "81", "-1", R"(["1.2.3.4"])");
+    QTest::newRow("mark too big") << withCapture("80", "81", "4294967296", R"(["1.2.3.4"])");
+    QTest::newRow("no servers") << withCapture("80", "81", "1", "[]");
+    QTest::newRow("servers not a list") << withCapture("80", "81", "1", R"("1.2.3.4")");
+    QTest::newRow("server with rule text") << withCapture("80", "81", "1", R"(["1.2.3.4 } accept; {"])");
+    QTest::newRow("server a name") << withCapture("80", "81", "1", R"(["vpn.example.com"])");
+    QTest::newRow("server with scope") << withCapture("80", "81", "1", R"(["fe80::1%eth0"])");
+    QTest::newRow("server with blanks") << withCapture("80", "81", "1", R"([" 1.2.3.4"])");
+    QTest::newRow("server loopback") << withCapture("80", "81", "1", R"(["127.0.0.1"])");
+    QTest::newRow("server any") << withCapture("80", "81", "1", R"(["::"])");
+    QTest::newRow("server multicast") << withCapture("80", "81", "1", R"(["224.0.0.1"])");
+    QTest::newRow("server a number") << withCapture("80", "81", "1", "[16909060]");
+    QString many;
+    for (int i = 1; i <= NetdProtocol::kMaxServers + 1; ++i)
+        many += u"%1\"10.0.0.%2\""_s.arg(i > 1 ? u","_s : QString()).arg(i);
+    QTest::newRow("too many servers") << withCapture("80", "81", "1", ("[" + many + "]").toLatin1().constData());
+    QTest::newRow("too long") << QByteArray(R"({"command":"status","x":")") + QByteArray(5000, 'a') + "\"}";
+}
+
+void TestNetd::refusesMalformedRequests()
+{
+    QFETCH(QByteArray, line);
+    const auto parsed = parseNetdRequest(line);
+    QVERIFY(std::holds_alternative<NetdRequestError>(parsed));
+    QVERIFY(!std::get<NetdRequestError>(parsed).message.isEmpty());
+}
+
+void TestNetd::initTestCase()
+{
+    if (const QString why = lab::Network::unavailableReason({u"ip"_s, u"nft"_s}); !why.isEmpty())
+        return; // the namespace tests skip one by one; the parser tests above still run
+    m_network = std::make_unique<lab::Network>();
+    m_socket = m_dir.filePath(u"netd.sock"_s);
+}
+
+void TestNetd::cleanupTestCase()
+{
+    m_network.reset();
+}
+
+bool TestNetd::tableExists()
+{
+    return m_network->client.run({u"nft"_s, u"list"_s, u"table"_s, u"inet"_s, u"tovra"_s}) == 0;
+}
+
+std::unique_ptr<QProcess> TestNetd::startHelper(const QString &user)
+{
+    QFile::remove(m_socket);
+    auto helper = std::make_unique<QProcess>();
+    helper->setProcessChannelMode(QProcess::ForwardedChannels);
+    helper->start(u"ip"_s, m_network->client.exec().mid(1)
+                               + QStringList{qEnvironmentVariable("TOVRA_NETD"), u"--user"_s, user, u"--socket"_s, m_socket});
+    if (!QTest::qWaitFor([this] { return QFile::exists(m_socket); }, 10000))
+        return nullptr;
+    return helper;
+}
+
+#define REQUIRE_NAMESPACES()                                                                                        \
+    do {                                                                                                            \
+        if (!m_network)                                                                                             \
+            QSKIP(qPrintable(lab::Network::unavailableReason({u"ip"_s, u"nft"_s})));                                \
+        if (!m_network->isReady())                                                                                  \
+            QSKIP(qPrintable(u"network namespaces are not permitted here: "_s + m_network->errorString()));         \
+    } while (false)
+
+void TestNetd::rulesetsAreAcceptedByNftables_data()
+{
+    QTest::addColumn<bool>("capture");
+    QTest::addColumn<bool>("killSwitch");
+    QTest::addColumn<QStringList>("servers");
+    QTest::newRow("capture") << true << false << QStringList{u"10.77.0.9"_s, u"fd77::9"_s};
+    QTest::newRow("capture, IPv4 server only") << true << false << QStringList{u"10.77.0.9"_s};
+    QTest::newRow("kill switch, IPv6 server only") << false << true << QStringList{u"fd77::9"_s};
+    QTest::newRow("both") << true << true << QStringList{u"10.77.0.9"_s, u"fd77::9"_s};
+    QTest::newRow("neither") << false << false << QStringList{u"10.77.0.9"_s};
+}
+
+void TestNetd::rulesetsAreAcceptedByNftables()
+{
+    REQUIRE_NAMESPACES();
+    QFETCH(bool, capture);
+    QFETCH(bool, killSwitch);
+    QFETCH(QStringList, servers);
+    QList<QHostAddress> addresses;
+    for (const QString &server : servers)
+        addresses.append(QHostAddress(server));
+    NetdPolicy policy;
+    if (capture)
+        policy.capture = NetdPolicy::Capture{12345, 12346, 7, addresses};
+    if (killSwitch)
+        policy.killSwitch = NetdPolicy::KillSwitch{8, addresses};
+
+    const lab::Entered inClient(m_network->client);
+    QVERIFY(inClient.isValid());
+    QCOMPARE(runNftScript(netdRuleset(policy)), QString());
+    QByteArray listing;
+    const bool exists = m_network->client.run({u"nft"_s, u"list"_s, u"table"_s, u"inet"_s, u"tovra"_s}, &listing) == 0;
+    QCOMPARE(exists, capture || killSwitch);
+    QCOMPARE(listing.contains("redirect to :12345"), capture);
+    QCOMPARE(listing.contains("redirect to :12346"), capture);
+    for (const QString &server : servers)
+        QCOMPARE(listing.contains(server.toLatin1()), capture || killSwitch);
+    // Replacing and removing leave nothing behind.
+    QCOMPARE(runNftScript(netdRuleset(NetdPolicy{})), QString());
+    QVERIFY(!tableExists());
+}
+
+void TestNetd::refusesAnotherUser()
+{
+    REQUIRE_NAMESPACES();
+    const auto helper = startHelper(u"65534"_s); // serves nobody; the test runs as root
+    QVERIFY(helper);
+    QCOMPARE(QFileInfo(m_socket).ownerId(), 65534u);
+    QCOMPARE(QFileInfo(m_socket).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+             QFile::Permissions());
+
+    QLocalSocket socket;
+    QVERIFY(connectTo(socket));
+    const QJsonObject answer = ask(socket, kCapture);
+    QCOMPARE(answer.value(u"ok"_s).toBool(true), false);
+    QCOMPARE(answer.value(u"error"_s).toString(), u"not permitted"_s);
+    QVERIFY(!tableExists());
+    QVERIFY(stopHelper(*helper));
+}
+
+void TestNetd::answersMalformedRequestsWithoutChangingRules()
+{
+    REQUIRE_NAMESPACES();
+    const auto helper = startHelper(u"0"_s);
+    QVERIFY(helper);
+    QLocalSocket socket;
+    QVERIFY(connectTo(socket));
+    QCOMPARE(ask(socket, kKillSwitch).value(u"ok"_s).toBool(), true);
+    QByteArray before;
+    m_network->client.run({u"nft"_s, u"list"_s, u"table"_s, u"inet"_s, u"tovra"_s}, &before);
+
+    for (const QByteArray &line : {"flush ruleset"_ba, R"({"command":"capture-on","redirectPort":1})"_ba,
+                                   R"({"command":"kill-switch-on","mark":1,"servers":["1.1.1.1; flush ruleset"]})"_ba,
+                                   R"({"command":"kill-switch-off","extra":true})"_ba}) {
+        const QJsonObject answer = ask(socket, line);
+        QVERIFY2(answer.contains(u"ok"_s) && !answer.value(u"ok"_s).toBool(), line.constData());
+        QVERIFY(!answer.value(u"error"_s).toString().isEmpty());
+    }
+    QByteArray after;
+    m_network->client.run({u"nft"_s, u"list"_s, u"table"_s, u"inet"_s, u"tovra"_s}, &after);
+    QCOMPARE(after, before);
+    const QJsonObject status = ask(socket, R"({"command":"status"})");
+    QCOMPARE(status.value(u"killSwitch"_s).toBool(), true);
+    QCOMPARE(status.value(u"capture"_s).toBool(), false);
+
+    // An endless line is refused and the connection closed; the helper serves on.
+    socket.write(QByteArray(NetdProtocol::kMaxLine * 2, 'x'));
+    QTRY_VERIFY_WITH_TIMEOUT(socket.state() == QLocalSocket::UnconnectedState, 10000);
+    QLocalSocket again;
+    QVERIFY(connectTo(again));
+    QCOMPARE(ask(again, R"({"command":"kill-switch-off"})").value(u"ok"_s).toBool(), true);
+    QVERIFY(!tableExists());
+    QVERIFY(stopHelper(*helper));
+}
+
+void TestNetd::closedConnectionEndsItsCaptureButNotTheKillSwitch()
+{
+    REQUIRE_NAMESPACES();
+    const auto helper = startHelper(u"0"_s);
+    QVERIFY(helper);
+    {
+        QLocalSocket client;
+        QVERIFY(connectTo(client));
+        QCOMPARE(ask(client, kKillSwitch).value(u"ok"_s).toBool(), true);
+        const QJsonObject answer = ask(client, kCapture);
+        QCOMPARE(answer.value(u"capture"_s).toBool(), true);
+    } // the client goes away: its core went with it
+    QLocalSocket observer;
+    QVERIFY(connectTo(observer));
+    QTRY_COMPARE_WITH_TIMEOUT(ask(observer, R"({"command":"status"})").value(u"capture"_s).toBool(true), false, 10000);
+    QCOMPARE(ask(observer, R"({"command":"status"})").value(u"killSwitch"_s).toBool(), true);
+    QVERIFY(tableExists()); // the kill switch still holds
+    QVERIFY(stopHelper(*helper));
+    QVERIFY(!tableExists());
+}
+
+void TestNetd::restartAfterSigkillLeavesNoRules()
+{
+    REQUIRE_NAMESPACES();
+    auto helper = startHelper(u"0"_s);
+    QVERIFY(helper);
+    {
+        QLocalSocket socket;
+        QVERIFY(connectTo(socket));
+        QCOMPARE(ask(socket, kKillSwitch).value(u"ok"_s).toBool(), true);
+        QCOMPARE(ask(socket, kCapture).value(u"ok"_s).toBool(), true);
+        ::kill(pid_t(helper->processId()), SIGKILL);
+        QVERIFY(helper->waitForFinished(10000));
+    }
+    QVERIFY(tableExists()); // what a crash leaves
+
+    helper = startHelper(u"0"_s);
+    QVERIFY(helper);
+    QVERIFY(!tableExists());
+    QVERIFY(stopHelper(*helper));
+}
+
+void TestNetd::exitOnTermRemovesTheTable()
+{
+    REQUIRE_NAMESPACES();
+    const auto helper = startHelper(u"0"_s);
+    QVERIFY(helper);
+    QLocalSocket socket;
+    QVERIFY(connectTo(socket));
+    QCOMPARE(ask(socket, kCapture).value(u"ok"_s).toBool(), true);
+    QVERIFY(tableExists());
+    QVERIFY(stopHelper(*helper));
+    QCOMPARE(helper->exitCode(), 0);
+    QVERIFY(!tableExists());
+    QVERIFY(!QFile::exists(m_socket));
+}
+
+QTEST_GUILESS_MAIN(TestNetd)
+#include "tst_netd.moc"

@@ -1,0 +1,438 @@
+// The installer update against the development service over HTTPS, with the host's real
+// update-directory channel and a stand-in installer: a script that writes the arguments and the
+// process id it was given to a file and exits. Every fault of the download ends in its failure
+// text with nothing left behind, and the next attempt starts afresh.
+
+#include "api_client.h"
+#include "api_service.h"
+#include "core/preferences_store.h"
+#include "dev_service.h"
+#include "installer_profile.h"
+#include "posix/stage_directory.h"
+#include "update_directory_channel.h"
+#include "update_service.h"
+#include "windows_update.h"
+
+#include <QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kMismatch = u"Installer did not match its release checksum"_s;
+const QString kUnavailable = u"Windows update unavailable"_s;
+const QString kResource = u"Update resource unavailable"_s;
+const QString kInvalidChecksum = u"Invalid checksum"_s;
+const QString kOverLimit = u"Installer exceeded its download limit"_s;
+const QString kNoDirectory = u"Protected update directory unavailable"_s;
+
+struct Outcome
+{
+    bool done = false;
+    std::optional<QString> failure;
+};
+
+QCoro::Task<> runInstall(WindowsUpdate &update, UpdateCheckResult result, WindowsUpdate::Callbacks callbacks,
+                         std::shared_ptr<Outcome> outcome)
+{
+    try {
+        co_await update.install(result, callbacks);
+    } catch (const UpdateFailure &failure) {
+        outcome->failure = failure.text();
+    } catch (const std::exception &error) {
+        outcome->failure = u"unexpected: "_s + QString::fromUtf8(error.what());
+    }
+    outcome->done = true;
+}
+
+QCoro::Task<> runCheck(UpdateService &service, std::shared_ptr<std::optional<UpdateCheckResult>> out,
+                       std::shared_ptr<bool> done)
+{
+    *out = co_await service.check();
+    *done = true;
+}
+
+QCoro::Task<> nothing()
+{
+    co_return;
+}
+
+QCoro::Task<> failWith(QString text)
+{
+    throw UpdateFailure(text);
+    co_return;
+}
+
+// The stand-in installer: writes what it was given, then moves its report into place in one step.
+// Padded with comment lines so that the download comes in many pieces.
+QByteArray standInInstaller(const QString &report)
+{
+    QByteArray script = "#!/bin/sh\n"
+                        "out='" + report.toUtf8() + "'\n"
+                        "{\n"
+                        "  for a in \"$@\"; do printf 'arg %s\\n' \"$a\"; done\n"
+                        "  for a in \"$@\"; do case \"$a\" in --tovra-update-pid=*) printf 'pid %s\\n' \"${a#*=}\";; esac; done\n"
+                        "  printf 'cwd %s\\n' \"$(pwd)\"\n"
+                        "} > \"$out.part\" && mv \"$out.part\" \"$out\"\n"
+                        "exit 0\n";
+    const QByteArray padding = '#' + QByteArray(1023, '=') + '\n';
+    while (script.size() < 600 * 1024)
+        script += padding;
+    return script;
+}
+
+} // namespace
+
+class TestWindowsUpdate : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<DevService> m_service;
+    QTemporaryDir m_work;
+    QString m_stages;
+    QString m_report;
+    std::unique_ptr<MethodChannel> m_host;
+    DevService::PublishedInstaller m_installer;
+    UpdateCheckResult m_result;
+    QStringList m_events;
+    qint64 m_lastReceived = 0;
+    qint64 m_lastTotal = 0;
+
+    QStringList stages() const { return QDir(m_stages).entryList(QDir::Dirs | QDir::NoDotAndDotDot); }
+
+    WindowsUpdate::Callbacks callbacks(WindowsUpdate::AsyncAction beforeLaunch = {})
+    {
+        WindowsUpdate::Callbacks callbacks;
+        callbacks.onVerified = [this] { m_events << u"verified"_s; };
+        callbacks.beforeLaunch = beforeLaunch ? beforeLaunch : [this] {
+            m_events << u"beforeLaunch"_s;
+            return nothing();
+        };
+        callbacks.exitApp = [this] {
+            m_events << u"exit"_s;
+            return nothing();
+        };
+        callbacks.onProgress = [this](qint64 received, qint64 total) {
+            m_lastReceived = received;
+            m_lastTotal = total;
+        };
+        return callbacks;
+    }
+
+    WindowsUpdate::Config config(std::optional<QByteArray> key = std::nullopt) const
+    {
+        return {m_service->baseUrl(), m_service->caCertificates(), key};
+    }
+
+    QByteArray serviceKey() const
+    {
+        QFile file(m_service->releaseKeyPath());
+        return file.open(QIODevice::ReadOnly) ? WindowsUpdate::Config::parseReleaseKey(file.readAll()) : QByteArray();
+    }
+
+    // The outcome once the install ended; nothing when it did not end in time.
+    std::optional<Outcome> install(WindowsUpdate &update, const UpdateCheckResult &result,
+                                   WindowsUpdate::Callbacks callbacks)
+    {
+        auto outcome = std::make_shared<Outcome>();
+        runInstall(update, result, std::move(callbacks), outcome);
+        if (!QTest::qWaitFor([&] { return outcome->done; }, 60'000))
+            return std::nullopt;
+        return *outcome;
+    }
+
+    // The installer was started with the switches, this process's id and the staging directory
+    // as its working directory, and the application was asked to end.
+    void verifyStarted()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_report), 20'000);
+        QFile report(m_report);
+        QVERIFY(report.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(report.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        const QString pid = QString::number(QCoreApplication::applicationPid());
+        QStringList expected;
+        for (const QString &argument : InstallerProfile::current().arguments(QCoreApplication::applicationPid()))
+            expected << u"arg "_s + argument;
+        expected << u"pid "_s + pid;
+        QCOMPARE(lines.mid(0, expected.size()), expected);
+        QCOMPARE(stages().size(), 1);
+        QCOMPARE(lines.value(expected.size()), u"cwd "_s + QDir(m_stages).filePath(stages().constFirst()));
+        QCOMPARE(m_events, (QStringList{u"verified"_s, u"beforeLaunch"_s, u"exit"_s}));
+        // The staging directory stays for the installer, with the verified file in it.
+        QFile staged(QDir(QDir(m_stages).filePath(stages().constFirst())).filePath(m_result.info.url.section(u'/', -1)));
+        QCOMPARE(staged.size(), m_installer.size);
+    }
+
+    void verifyNothingLeft(const Outcome &outcome, const QString &failure)
+    {
+        QCOMPARE(outcome.failure, std::optional<QString>(failure));
+        QCOMPARE(stages(), QStringList());
+        QVERIFY(!m_events.contains(u"exit"_s));
+        QVERIFY(!QFile::exists(m_report));
+    }
+
+    void resetRun()
+    {
+        m_events.clear();
+        m_lastReceived = m_lastTotal = 0;
+        QFile::remove(m_report);
+        for (const QString &stage : stages())
+            QDir(QDir(m_stages).filePath(stage)).removeRecursively();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_work.isValid());
+        m_stages = m_work.filePath(u"stages"_s);
+        m_report = m_work.filePath(u"installer-report.txt"_s);
+        m_service = std::make_unique<DevService>();
+        QVERIFY2(m_service->isRunning(), qPrintable(m_service->errorString()));
+
+        const auto published = m_service->publishRelease(
+            {.latest = u"1.0.12"_s, .minSupported = u"1.0.0"_s, .installer = standInInstaller(m_report)});
+        QVERIFY(published.contains(InstallerProfile::current().platform));
+        m_installer = published.value(InstallerProfile::current().platform);
+
+        // The result exactly as the version check produces it from the service's record.
+        ApiClient client({m_service->baseUrl(), m_service->caCertificates()});
+        ApiService api(client);
+        PreferencesStore preferences(m_work.filePath(u"preferences.ini"_s));
+        UpdateService service(api, preferences, u"1.0.11+11"_s, InstallerProfile::current().platform);
+        auto result = std::make_shared<std::optional<UpdateCheckResult>>();
+        auto done = std::make_shared<bool>(false);
+        runCheck(service, result, done);
+        QTRY_VERIFY_WITH_TIMEOUT(*done, 30'000);
+        QVERIFY(result->has_value());
+        m_result = **result;
+    }
+
+    void init()
+    {
+        QVERIFY(m_service->reset());
+        QVERIFY(m_service->setUpdateFault(u"none"_s));
+        resetRun();
+        const QString stages = m_stages;
+        m_host = std::make_unique<MethodChannel>(QString::fromLatin1(kUpdateDirectoryChannel));
+        installUpdateDirectoryChannel(*m_host, [stages] { return createStageDirectoryIn(stages); });
+    }
+
+    void cleanup() { m_host.reset(); }
+
+    void goodUpdate()
+    {
+        WindowsUpdate update(config());
+        const auto outcome = install(update, m_result, callbacks());
+        QVERIFY(outcome);
+        QCOMPARE(outcome->failure, std::optional<QString>());
+        verifyStarted();
+        QCOMPARE(m_lastReceived, m_installer.size);
+        QCOMPARE(m_lastTotal, m_installer.size);
+        // Once started, the update is over for this process: nothing runs a second time.
+        QVERIFY(update.isInstalling());
+        QCOMPARE(install(update, m_result, callbacks())->failure, std::optional<QString>(kUnavailable));
+    }
+
+    // Each way the download can go wrong, and the two shapes that must still succeed.
+    void downloadFaults_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("silenceMs");   // 0: the real limit
+        QTest::addColumn<int>("transferMs");  // 0: the real limit
+        QTest::addColumn<qint64>("maxBytes"); // 0: the real limit
+        QTest::addColumn<int>("key");         // 0: none, 1: the service's, 2: unusable
+        QTest::addColumn<QString>("failure"); // empty: succeeds
+        QTest::newRow("redirect not followed") << u"redirect"_s << 0 << 0 << qint64(0) << 0 << kResource;
+        QTest::newRow("html page") << u"html"_s << 0 << 0 << qint64(0) << 0 << kResource;
+        QTest::newRow("no declared length") << u"no_length"_s << 0 << 0 << qint64(0) << 0 << u""_s;
+        QTest::newRow("no declared length, too much") << u"no_length"_s << 0 << 0 << qint64(256 * 1024) << 0 << kOverLimit;
+        QTest::newRow("body short of its length") << u"wrong_length"_s << 0 << 0 << qint64(0) << 0 << kMismatch;
+        QTest::newRow("wrong checksum") << u"wrong_checksum"_s << 0 << 0 << qint64(0) << 0 << kMismatch;
+        QTest::newRow("declared above 160 MiB") << u"oversize"_s << 0 << 0 << qint64(0) << 0 << u"Invalid installer size"_s;
+        QTest::newRow("declared above the limit") << u"none"_s << 0 << 0 << qint64(1024) << 0 << u"Invalid installer size"_s;
+        QTest::newRow("stalled body") << u"stalled"_s << 600 << 0 << qint64(0) << 0 << u"Timed out waiting for the update server"_s;
+        QTest::newRow("slow pieces past the time limit") << u"slow"_s << 0 << 300 << qint64(0) << 0 << kOverLimit;
+        QTest::newRow("signed") << u"none"_s << 0 << 0 << qint64(0) << 1 << u""_s;
+        QTest::newRow("bad signature") << u"bad_signature"_s << 0 << 0 << qint64(0) << 1 << kMismatch;
+        QTest::newRow("unusable release key") << u"none"_s << 0 << 0 << qint64(0) << 2 << kMismatch;
+        QTest::newRow("slow pieces in time") << u"slow"_s << 0 << 0 << qint64(0) << 0 << u""_s;
+    }
+    void downloadFaults()
+    {
+        QFETCH(QString, mode);
+        QFETCH(int, silenceMs);
+        QFETCH(int, transferMs);
+        QFETCH(qint64, maxBytes);
+        QFETCH(int, key);
+        QFETCH(QString, failure);
+
+        WindowsUpdateLimits limits;
+        if (silenceMs)
+            limits.silenceTimeout = std::chrono::milliseconds(silenceMs);
+        if (transferMs)
+            limits.transferTimeout = std::chrono::milliseconds(transferMs);
+        if (maxBytes)
+            limits.installerMaxBytes = maxBytes;
+        std::optional<QByteArray> releaseKey;
+        if (key == 1)
+            releaseKey = serviceKey();
+        else if (key == 2)
+            releaseKey = QByteArray();
+        QVERIFY(!releaseKey || key == 2 || releaseKey->size() == 32);
+        QVERIFY(m_service->setUpdateFault(mode, 20));
+        WindowsUpdate update(config(releaseKey), InstallerProfile::current(), limits);
+
+        const auto outcome = install(update, m_result, callbacks());
+        QVERIFY2(outcome, "the install never ended");
+        if (failure.isEmpty()) {
+            QCOMPARE(outcome->failure, std::optional<QString>());
+            verifyStarted();
+            QCOMPARE(m_lastTotal, mode == u"no_length" ? qint64(-1) : m_installer.size);
+            return;
+        }
+        verifyNothingLeft(*outcome, failure);
+        QVERIFY(!update.isInstalling());
+        // A redirect is never followed, not even to the same host.
+        for (const DevService::Request &request : m_service->requests())
+            QVERIFY2(!request.path.startsWith(u"/downloads/mirror/"), qPrintable(request.path));
+
+        // Pressing again starts from the beginning and, with the service behaving, succeeds.
+        QVERIFY(m_service->setUpdateFault(u"none"_s));
+        if (key == 2)
+            return; // with an unusable key nothing can ever succeed
+        WindowsUpdate again(config(releaseKey), InstallerProfile::current(), WindowsUpdateLimits{.installerMaxBytes = m_installer.size});
+        const auto second = install(again, m_result, callbacks());
+        QVERIFY(second);
+        QCOMPARE(second->failure, std::optional<QString>());
+        verifyStarted();
+    }
+
+    // What the checksum file may hold: 64 hexadecimal digits with white space around, 128 bytes at
+    // most, ASCII only.
+    void checksumFile_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("failure");
+        const QByteArray digest = m_installer.sha256;
+        QTest::newRow("upper case with a newline") << digest.toUpper() + '\n' << QByteArray("text/plain") << 200 << u""_s;
+        QTest::newRow("128 bytes with blanks") << digest + QByteArray(64, ' ') << QByteArray() << 200 << u""_s;
+        QTest::newRow("129 bytes") << digest + QByteArray(65, ' ') << QByteArray("text/plain") << 200 << kInvalidChecksum;
+        QTest::newRow("63 digits") << digest.left(63) + '\n' << QByteArray("text/plain") << 200 << kInvalidChecksum;
+        QTest::newRow("non-ASCII") << QByteArray("\xc3\xa9") + digest.left(62) << QByteArray("text/plain") << 200 << kInvalidChecksum;
+        QTest::newRow("sha256sum line") << digest + "  TovraVPN-Setup.run\n" << QByteArray("text/plain") << 200 << kInvalidChecksum;
+        QTest::newRow("not published") << QByteArray("{}") << QByteArray("application/json") << 404 << kResource;
+        QTest::newRow("html page") << digest << QByteArray("text/html; charset=utf-8") << 200 << kResource;
+    }
+    void checksumFile()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, contentType);
+        QFETCH(int, status);
+        QFETCH(QString, failure);
+        QVERIFY(m_service->addFault({.path = QUrl(m_result.info.url).path() + u".sha256"_s, .status = status,
+                                     .body = body, .contentType = contentType}));
+        WindowsUpdate update(config());
+        const auto outcome = install(update, m_result, callbacks());
+        QVERIFY(outcome);
+        if (failure.isEmpty()) {
+            QCOMPARE(outcome->failure, std::optional<QString>());
+            verifyStarted();
+            return;
+        }
+        verifyNothingLeft(*outcome, failure);
+        // Refused before the host was asked for a directory or the installer was requested.
+        QCOMPARE(m_service->requestCount(u"GET"_s, QUrl(m_result.info.url).path()), 0);
+    }
+
+    void emptyInstallerRefused()
+    {
+        QVERIFY(m_service->addFault({.path = QUrl(m_result.info.url).path(), .status = 200, .body = QByteArray(),
+                                     .contentType = "application/octet-stream"}));
+        WindowsUpdate update(config());
+        const auto outcome = install(update, m_result, callbacks());
+        QVERIFY(outcome);
+        verifyNothingLeft(*outcome, u"Invalid installer size"_s);
+    }
+
+    void missingSignature()
+    {
+        QVERIFY(m_service->addFault({.path = QUrl(m_result.info.url).path() + u".sha256.sig"_s, .status = 404}));
+        WindowsUpdate update(config(serviceKey()));
+        const auto outcome = install(update, m_result, callbacks());
+        QVERIFY(outcome);
+        verifyNothingLeft(*outcome, kMismatch);
+    }
+
+    void noAcceptableAddress()
+    {
+        UpdateCheckResult result = m_result;
+        result.info.url += u"?mirror=1"_s;
+        WindowsUpdate update(config());
+        const auto outcome = install(update, result, callbacks());
+        QVERIFY(outcome);
+        verifyNothingLeft(*outcome, kUnavailable);
+        QVERIFY(m_service->requests().isEmpty());
+    }
+
+    void secondInstallWhileOneRuns()
+    {
+        QVERIFY(m_service->setUpdateFault(u"slow"_s, 20));
+        WindowsUpdate update(config());
+        auto first = std::make_shared<Outcome>();
+        runInstall(update, m_result, callbacks(), first);
+        QVERIFY(update.isInstalling());
+        const auto second = install(update, m_result, callbacks());
+        QVERIFY(second);
+        QCOMPARE(second->failure, std::optional<QString>(kUnavailable));
+        QTRY_VERIFY_WITH_TIMEOUT(first->done, 60'000);
+        QCOMPARE(first->failure, std::optional<QString>());
+        verifyStarted();
+    }
+
+    void hostGivesNoDirectory_data()
+    {
+        QTest::addColumn<bool>("handler");
+        QTest::newRow("host error") << true;
+        QTest::newRow("no host on the channel") << false;
+    }
+    void hostGivesNoDirectory()
+    {
+        QFETCH(bool, handler);
+        m_host.reset();
+        MethodChannel host{QString::fromLatin1(kUpdateDirectoryChannel)};
+        if (handler)
+            installUpdateDirectoryChannel(host, [] { return QString(); });
+        WindowsUpdate update(config());
+        const auto outcome = install(update, m_result, callbacks());
+        QVERIFY(outcome);
+        verifyNothingLeft(*outcome, kNoDirectory);
+        QCOMPARE(m_service->requestCount(u"GET"_s, QUrl(m_result.info.url).path()), 0);
+    }
+
+    // The VPN does not stop: the verified installer is not started and its directory goes.
+    void vpnStillRunning()
+    {
+        WindowsUpdate update(config());
+        const WindowsUpdate::AsyncAction refuse = [this] {
+            m_events << u"beforeLaunch"_s;
+            return failWith(u"The VPN is still running"_s);
+        };
+        const auto outcome = install(update, m_result, callbacks(refuse));
+        QVERIFY(outcome);
+        verifyNothingLeft(*outcome, u"The VPN is still running"_s);
+        QCOMPARE(m_events, (QStringList{u"verified"_s, u"beforeLaunch"_s}));
+        QVERIFY(!update.isInstalling());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWindowsUpdate)
+#include "tst_windows_update.moc"
