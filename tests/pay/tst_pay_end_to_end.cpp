@@ -2,19 +2,16 @@
 // under a real display, against the development service over HTTPS and a real VLESS server:
 // the account without a plan is refused, buys a yearly personal plan with a promo code, scans
 // the QR picture (decoded back with zbarimg), the service's admin call pays it, the receipt leads
-// home and the account is no longer refused. The wallet account tops up its wallet the same way and pays an
-// order with its bonus alone. With TOVRA_SHOTS_DIR set, every page is saved in both languages.
+// home and Connect reaches "Connected". The wallet account tops up its wallet the same way and
+// pays an order with its bonus alone. With TOVRA_SHOTS_DIR set, every page is saved in both languages.
 
-#include "core/preferences_store.h"
+#include "app_window.h"
 #include "dev_service.h"
 #include "quick_items.h"
-#include "root/tovra_vpn_app.h"
 #include "tunnel/core_process_tunnel.h"
 #include "vless_server.h"
 
-#include <QDir>
 #include <QProcess>
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QStandardPaths>
@@ -32,16 +29,22 @@ class TestPayEndToEnd : public QObject
 
     std::unique_ptr<VlessServerFixture> m_vless;
     std::unique_ptr<DevService> m_service;
-    std::unique_ptr<QTemporaryDir> m_data;
-    std::unique_ptr<TovraVpnApp> m_app;
-    std::unique_ptr<QQmlApplicationEngine> m_engine;
-    QQuickWindow *m_window = nullptr;
+    std::unique_ptr<QTemporaryDir> m_tunnelDir;
+    AppWindow m_app;
     QString m_language;
 
+    TovraVpnApp *app() const { return m_app.root(); }
+    QQuickWindow *window() const { return m_app.window(); }
     bool english() const { return m_language == u"en"; }
     QString tr2(const char *en, const char *mn) const { return QString::fromUtf8(english() ? en : mn); }
 
-    QQuickItem *find(const QString &name) const { return quickitems::find(m_window, name); }
+    QQuickItem *find(const QString &name) const { return quickitems::find(window(), name); }
+    // A property of the named item; nothing while the item is not there.
+    QVariant property(const QString &name, const char *property) const
+    {
+        QQuickItem *item = find(name);
+        return item ? item->property(property) : QVariant();
+    }
     QString text(const QString &name) const
     {
         // A label's text, or the amount of a total row.
@@ -68,11 +71,11 @@ class TestPayEndToEnd : public QObject
     {
         QQuickItem *item = nullptr;
         QTRY_VERIFY2((item = find(name)), qPrintable(name));
-        // A page stack in a transition takes no clicks.
-        if (QQuickItem *stack = find(u"shellStack"_s))
-            QTRY_VERIFY(!stack->property("busy").toBool());
+        QTRY_VERIFY(quickitems::settled(item));
         bringIntoView(item);
-        QTest::qWait(50); // one frame for the scroll to be drawn
+        // The scroll must be drawn before the click lands where the item now is.
+        QTRY_VERIFY(window()->contentItem()->contains(
+            window()->contentItem()->mapFromItem(item, QPointF(item->width() / 2, item->height() / 2))));
         quickitems::click(item);
     }
     void type(const QString &name, const QString &typed)
@@ -84,24 +87,10 @@ class TestPayEndToEnd : public QObject
     void keys(const QString &typed)
     {
         for (const QChar c : typed)
-            QTest::keyClick(m_window, c.toLatin1());
+            QTest::keyClick(window(), c.toLatin1());
     }
-    void shot(const QString &name)
-    {
-        const QString dir = qEnvironmentVariable("TOVRA_SHOTS_DIR");
-        if (dir.isEmpty())
-            return;
-        QTest::qWait(450); // let transitions settle
-        QDir().mkpath(dir);
-        m_window->grabWindow().save(dir + u'/' + name + u'-' + m_language + u".png"_s);
-    }
+    void shot(const QString &name, const QString &subject) { m_app.shot(name, find(subject)); }
     QQuickItem *shell() const { return find(u"desktopShell"_s); }
-    void openPage(const QString &url)
-    {
-        const QVariant page(QUrl{url});
-        const QVariant properties(QVariantMap{{u"shell"_s, QVariant::fromValue(shell())}});
-        QVERIFY(QMetaObject::invokeMethod(shell(), "push", Q_ARG(QVariant, page), Q_ARG(QVariant, properties)));
-    }
 
     // The QR code as drawn in the window, decoded by zbarimg.
     QString scanQr()
@@ -109,13 +98,15 @@ class TestPayEndToEnd : public QObject
         QQuickItem *code = find(u"qpayQrImage"_s);
         if (!code)
             return {};
+        // A page fades in while the stack pushes it: a grab then sees a pale code.
+        if (!QTest::qWaitFor([code] { return quickitems::settled(code); }))
+            return {};
         bringIntoView(code);
-        QTest::qWait(300);
         const QRectF area = code->mapRectToScene(QRectF(0, 0, code->width(), code->height())).adjusted(-8, -8, 8, 8);
-        const qreal scale = m_window->devicePixelRatio();
-        const QImage picture = m_window->grabWindow().copy(
+        const qreal scale = window()->devicePixelRatio();
+        const QImage picture = window()->grabWindow().copy(
             QRectF(area.topLeft() * scale, area.size() * scale).toAlignedRect());
-        const QString file = m_data->filePath(u"qr.png"_s);
+        const QString file = m_tunnelDir->filePath(u"qr.png"_s);
         picture.save(file);
         QProcess zbar;
         zbar.start(QStandardPaths::findExecutable(u"zbarimg"_s), {u"--quiet"_s, u"--raw"_s, file});
@@ -124,30 +115,21 @@ class TestPayEndToEnd : public QObject
         return QString::fromUtf8(zbar.readAllStandardOutput()).trimmed();
     }
 
+    // The account signed in on the home page of the window at its smallest size, with a real
+    // tunnel that reaches the loopback VLESS server.
     void startApp(const DevService::Account &account)
     {
-        m_data = std::make_unique<QTemporaryDir>();
-        qputenv("TOVRA_DATA_DIR", m_data->path().toUtf8());
+        m_tunnelDir = std::make_unique<QTemporaryDir>();
         qputenv("TOVRA_CONNECTIVITY_URL", m_vless->probeUrl().toString().toUtf8());
-        auto tunnel = std::make_unique<CoreProcessTunnel>(
-            CoreProcessTunnelLimits{.statusTick = std::chrono::milliseconds(250)}, m_data->path());
-        const QString preferences = m_data->filePath(u"preferences.ini"_s);
-        QVERIFY(PreferencesStore(preferences).write(u"onboarding_seen"_s, true));
-        m_app = std::make_unique<TovraVpnApp>(preferences, std::move(tunnel));
-        m_engine = std::make_unique<QQmlApplicationEngine>();
-        m_app->attachEngine(m_engine.get());
-        m_engine->load(QUrl(u"qrc:/Tovra/root/Main.qml"_s));
-        QVERIFY(!m_engine->rootObjects().isEmpty());
-        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window));
-        m_window->resize(1020, 680); // the smallest the window gets
-        m_app->locale()->setLanguage(m_language);
-        m_app->auth()->login(account.email, account.password);
+        m_app.open(m_language, {1020, 680},
+                      std::make_unique<CoreProcessTunnel>(
+                          CoreProcessTunnelLimits{.statusTick = std::chrono::milliseconds(250)}, m_tunnelDir->path()));
+        QVERIFY(window());
+        app()->auth()->login(account.email, account.password);
         QTRY_VERIFY_WITH_TIMEOUT(find(u"homePage"_s), 15'000);
-        QTRY_COMPARE_WITH_TIMEOUT(m_app->entitlement()->status(), LoadStatus::success, 10'000);
-        QTRY_COMPARE_WITH_TIMEOUT(m_app->wallet()->status(), LoadStatus::success, 10'000);
-        QTRY_COMPARE_WITH_TIMEOUT(m_app->servers()->status(), LoadStatus::success, 10'000);
+        QTRY_COMPARE_WITH_TIMEOUT(app()->entitlement()->status(), LoadStatus::success, 10'000);
+        QTRY_COMPARE_WITH_TIMEOUT(app()->wallet()->status(), LoadStatus::success, 10'000);
+        QTRY_COMPARE_WITH_TIMEOUT(app()->servers()->status(), LoadStatus::success, 10'000);
     }
 
 private Q_SLOTS:
@@ -159,8 +141,7 @@ private Q_SLOTS:
             QSKIP("v2ray is not installed");
         if (QStandardPaths::findExecutable(u"zbarimg"_s).isEmpty())
             QSKIP("zbarimg (zbar-tools) is not installed");
-        DevService seedReader;
-        m_vless = std::make_unique<VlessServerFixture>(QStringList{seedReader.noPlanAccount().id});
+        m_vless = std::make_unique<VlessServerFixture>(QStringList{DevService::noPlanAccount().id});
         QVERIFY2(m_vless->start(), qPrintable(m_vless->errorString()));
     }
 
@@ -174,10 +155,9 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        m_engine.reset();
-        m_app.reset();
+        m_app.close();
         m_service.reset();
-        m_data.reset();
+        m_tunnelDir.reset();
     }
 
     void language_data()
@@ -194,7 +174,7 @@ private Q_SLOTS:
         m_language = language;
         const DevService::Account account = m_service->noPlanAccount();
         startApp(account);
-        QVERIFY(m_app->entitlement()->isBlockedFromVpn());
+        QVERIFY(app()->entitlement()->isBlockedFromVpn());
 
         // Refused: the plan-expired sheet leads to the plans.
         click(u"connectButton"_s);
@@ -203,7 +183,7 @@ private Q_SLOTS:
         QTRY_VERIFY(find(u"billingScreen"_s));
         QTRY_VERIFY(find(u"summaryTotal"_s));
         QTRY_COMPARE_WITH_TIMEOUT(text(u"summaryTotal"_s), u"$60"_s, 10'000);
-        shot(u"plans"_s);
+        shot(u"plans"_s, u"billingScreen"_s);
 
         // Yearly / personal with a promo code.
         click(u"cycle_yearly"_s);
@@ -212,17 +192,17 @@ private Q_SLOTS:
         click(u"promoApply"_s);
         QTRY_VERIFY_WITH_TIMEOUT(find(u"promoSuccess"_s), 10'000);
         QTRY_COMPARE_WITH_TIMEOUT(text(u"summaryTotal"_s), u"$48"_s, 10'000);
-        shot(u"plans-promo"_s);
+        shot(u"plans-promo"_s, u"billingScreen"_s);
 
         // A refused code shows the refusal row and keeps the page usable.
         click(u"promoRemove"_s);
         QTRY_VERIFY(find(u"promoField"_s));
         type(u"promoField"_s, u"NOSUCHCODE"_s);
-        QTest::keyClick(m_window, Qt::Key_Return);
+        QTest::keyClick(window(), Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(find(u"promoRefusal"_s), 10'000);
-        shot(u"plans-promo-refused"_s);
+        shot(u"plans-promo-refused"_s, u"billingScreen"_s);
         click(u"promoField"_s);
-        QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(window(), Qt::Key_A, Qt::ControlModifier);
         keys(u"WELCOME20"_s);
         click(u"promoApply"_s);
         QTRY_VERIFY_WITH_TIMEOUT(find(u"promoSuccess"_s), 10'000);
@@ -232,7 +212,7 @@ private Q_SLOTS:
         click(u"plansContinue"_s);
         QTRY_VERIFY(find(u"orderSummaryScreen"_s));
         QTRY_COMPARE_WITH_TIMEOUT(text(u"orderMntTotal"_s), u"165,600₮"_s, 10'000);
-        shot(u"order-summary"_s);
+        shot(u"order-summary"_s, u"orderSummaryScreen"_s);
 
         // The QPay page: its QR picture scans back to the invoice's payload.
         click(u"orderPay"_s);
@@ -242,14 +222,14 @@ private Q_SLOTS:
         const QString payload = view->property("qrText").toString();
         QVERIFY(!paymentId.isEmpty());
         QVERIFY(!payload.isEmpty());
-        QTRY_COMPARE(find(u"qpayQrImage"_s)->property("shown").toInt(), 1); // the service's picture
+        QTRY_COMPARE(property(u"qpayQrImage"_s, "shown").toInt(), 1); // the service's picture
         QCOMPARE(scanQr(), payload);
         QTRY_VERIFY_WITH_TIMEOUT(find(u"bankLogo"_s), 10'000);
-        shot(u"qpay"_s);
+        shot(u"qpay"_s, u"qpayPaymentView"_s);
 
         // Not paid yet: checking by hand says so and stays.
         click(u"qpayCheck"_s);
-        QTRY_COMPARE_WITH_TIMEOUT(find(u"qpayCheck"_s)->property("busy").toBool(), false, 10'000);
+        QTRY_COMPARE_WITH_TIMEOUT(property(u"qpayCheck"_s, "busy"), QVariant(false), 10'000);
         QVERIFY(find(u"qpayPaymentView"_s));
 
         // The bank pays; the page moves on to the receipt by itself.
@@ -257,24 +237,36 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(find(u"paymentSuccessScreen"_s), 15'000);
         QCOMPARE(text(u"receiptMethod"_s), u"QPAY"_s);
         QCOMPARE(text(u"receiptAmount"_s), u"$48"_s);
-        shot(u"receipt"_s);
-        QTRY_VERIFY_WITH_TIMEOUT(m_app->entitlement()->hasActiveSubscription(), 10'000);
+        shot(u"receipt"_s, u"paymentSuccessScreen"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(app()->entitlement()->hasActiveSubscription(), 10'000);
 
         click(u"receiptBackHome"_s);
         QTRY_VERIFY(find(u"homePage"_s));
         QTRY_VERIFY(!find(u"paymentSuccessScreen"_s));
-        QVERIFY(!m_app->entitlement()->isBlockedFromVpn());
+        QVERIFY(!app()->entitlement()->isBlockedFromVpn());
 
         // The plan details page shows the new plan.
-        m_app->push()->setRoute(u"subscription"_s);
+        app()->push()->setRoute(u"subscription"_s);
         QTRY_VERIFY(find(u"subscriptionScreen"_s));
         QTRY_VERIFY_WITH_TIMEOUT(find(u"activePlanCard"_s), 10'000);
-        shot(u"plan-details-active"_s);
+        shot(u"plan-details-active"_s, u"subscriptionScreen"_s);
         click(u"frameBack"_s);
         QTRY_VERIFY(!find(u"subscriptionScreen"_s));
 
-        // The refusal is gone: Connect no longer opens the plan-expired sheet.
-        QVERIFY(!m_app->entitlement()->isBlockedFromVpn());
+        // Connect now reaches "Connected" through the loopback tunnel, once a server is picked;
+        // the tunnel is taken down again before the window closes.
+        click(u"menuServers"_s);
+        QTRY_VERIFY(find(u"pickerSearch"_s));
+        keys(u"jp"_s);
+        click(u"locationRow_jp-tokyo-1"_s);
+        QTRY_COMPARE(app()->vpn()->selectedServer().idText(), u"jp-tokyo-1"_s);
+        QTRY_VERIFY(!find(u"serverPicker"_s));
+        click(u"connectButton"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(app()->vpn()->status(), VpnStatus::connected, 25'000);
+        QTRY_COMPARE(text(u"statusText"_s), tr2("Connected", "Холбогдсон"));
+        QVERIFY(!find(u"accessBlockedSheet"_s));
+        click(u"connectButton"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(app()->vpn()->status(), VpnStatus::disconnected, 10'000);
     }
 
     void topUpWallet_data() { language_data(); }
@@ -283,19 +275,19 @@ private Q_SLOTS:
         QFETCH(QString, language);
         m_language = language;
         startApp(m_service->walletAccount());
-        const double before = m_app->wallet()->balance();
+        const double before = app()->wallet()->balance();
         QVERIFY(before > 0);
 
-        m_app->push()->setRoute(u"wallet"_s);
+        app()->push()->setRoute(u"wallet"_s);
         QTRY_VERIFY(find(u"walletScreen"_s));
-        QTRY_COMPARE(text(u"walletBalance"_s), m_app->wallet()->balanceFormatted());
+        QTRY_COMPARE(text(u"walletBalance"_s), app()->wallet()->balanceFormatted());
         QTRY_VERIFY(find(u"transactionRow"_s));
-        shot(u"wallet"_s);
+        shot(u"wallet"_s, u"walletScreen"_s);
 
         click(u"walletTopUp"_s);
         QTRY_VERIFY(find(u"topupScreen"_s));
-        QCOMPARE(find(u"topupContinue"_s)->property("active").toBool(), false); // no amount yet
-        shot(u"topup"_s);
+        QTRY_COMPARE(property(u"topupContinue"_s, "active"), QVariant(false)); // no amount yet
+        shot(u"topup"_s, u"topupScreen"_s);
         click(u"topupPreset_10000"_s);
         QTRY_COMPARE(text(u"topupAmount"_s), u"10000"_s);
         click(u"topupContinue"_s);
@@ -306,27 +298,27 @@ private Q_SLOTS:
         const QString paymentId = view->property("paymentId").toString();
         QCOMPARE(scanQr(), view->property("qrText").toString());
         QCOMPARE(text(u"qpayAmount"_s), u"10,000₮"_s);
-        shot(u"topup-qpay"_s);
+        shot(u"topup-qpay"_s, u"qpayPaymentView"_s);
 
         QVERIFY(m_service->markPaid(paymentId));
         QTRY_VERIFY_WITH_TIMEOUT(find(u"topupSuccess"_s), 15'000);
-        QTRY_VERIFY_WITH_TIMEOUT(m_app->wallet()->balance() > before, 10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(app()->wallet()->balance() > before, 10'000);
         QTRY_COMPARE(text(u"topupNewBalance"_s),
-                     tr2("New balance: ", "Шинэ үлдэгдэл: ") + m_app->wallet()->balanceFormatted());
-        shot(u"topup-success"_s);
+                     tr2("New balance: ", "Шинэ үлдэгдэл: ") + app()->wallet()->balanceFormatted());
+        shot(u"topup-success"_s, u"topupSuccess"_s);
 
         click(u"topupDone"_s);
         QTRY_VERIFY(find(u"walletScreen"_s));
         QTRY_VERIFY(!find(u"topupScreen"_s));
-        QTRY_COMPARE(text(u"walletBalance"_s), m_app->wallet()->balanceFormatted());
-        QVERIFY(m_app->wallet()->balance() > before);
+        QTRY_COMPARE(text(u"walletBalance"_s), app()->wallet()->balanceFormatted());
+        QVERIFY(app()->wallet()->balance() > before);
 
         // The rewards page lists only rewards and spendings.
-        openPage(u"qrc:/Tovra/screens/wallet/RewardsScreen.qml"_s);
+        app()->push()->setRoute(u"rewards"_s);
         QTRY_VERIFY(find(u"rewardsScreen"_s));
         QTRY_VERIFY(find(u"rewardRow"_s));
-        QCOMPARE(quickitems::all(m_window, u"rewardRow"_s).size(), 2);
-        shot(u"rewards"_s);
+        QCOMPARE(quickitems::all(window(), u"rewardRow"_s).size(), 2);
+        shot(u"rewards"_s, u"rewardsScreen"_s);
     }
 
     void bonusPaysAll_data() { language_data(); }
@@ -336,17 +328,17 @@ private Q_SLOTS:
         m_language = language;
         startApp(m_service->walletAccount());
 
-        m_app->push()->setRoute(u"plans"_s);
+        app()->push()->setRoute(u"plans"_s);
         QTRY_VERIFY(find(u"billingScreen"_s));
         click(u"cycle_monthly"_s);
         QTRY_VERIFY_WITH_TIMEOUT(find(u"bonusCard"_s), 10'000);
         click(u"bonusToggle"_s);
         QTRY_COMPARE_WITH_TIMEOUT(text(u"summaryTotal"_s), u"$0"_s, 10'000);
-        shot(u"plans-bonus"_s);
+        shot(u"plans-bonus"_s, u"billingScreen"_s);
 
         click(u"plansContinue"_s);
         QTRY_VERIFY(find(u"orderSummaryScreen"_s));
-        QTRY_COMPARE_WITH_TIMEOUT(find(u"orderPay"_s)->property("text").toString(), tr2("Activate", "Идэвхжүүлэх"), 10'000);
+        QTRY_COMPARE_WITH_TIMEOUT(text(u"orderPay"_s), tr2("Activate", "Идэвхжүүлэх"), 10'000);
         QVERIFY(!find(u"orderMntTotal"_s));
         click(u"orderPay"_s);
 
@@ -363,10 +355,10 @@ private Q_SLOTS:
         QFETCH(QString, language);
         m_language = language;
         startApp(m_service->noPlanAccount());
-        m_app->push()->setRoute(u"subscription"_s);
+        app()->push()->setRoute(u"subscription"_s);
         QTRY_VERIFY_WITH_TIMEOUT(find(u"statusCard"_s), 10'000);
         QCOMPARE(text(u"subscriptionPrimary"_s), tr2("Get a plan", "Багц авах"));
-        shot(u"plan-details-none"_s);
+        shot(u"plan-details-none"_s, u"subscriptionScreen"_s);
         click(u"subscriptionPrimary"_s);
         QTRY_VERIFY(find(u"billingScreen"_s));
         click(u"payBack"_s);

@@ -73,9 +73,15 @@ Item {
         }
     }
 
+    // An order with nothing left to pay goes on to the receipt once the page is shown: while the
+    // stack still pushes it, onPaid would pass it by.
     Component.onCompleted: {
         if (result.isPaid)
             Qt.callLater(onPaid, undefined)
+    }
+    StackView.onActivated: {
+        if (result.isPaid)
+            onPaid(undefined)
     }
     Component.onDestruction: _alive = false
 }
