@@ -174,10 +174,52 @@
     </message>
 </context>
 <context>
+    <name>ForgotPasswordScreen</name>
+    <message>
+        <source>Please enter your email</source>
+        <translation>Имэйл хаягаа оруулна уу</translation>
+    </message>
+    <message>
+        <source>Please enter a valid email</source>
+        <translation>Зөв имэйл хаяг оруулна уу</translation>
+    </message>
+    <message>
+        <source>Forgot password</source>
+        <translation>Нууц үг мартсан</translation>
+    </message>
+    <message>
+        <source>Enter the email address on your account. We&apos;ll send you a password reset link.</source>
+        <translation>Бүртгэлтэй и-мэйл хаягаа оруулна уу. Бид нууц үг сэргээх холбоос илгээнэ.</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <translation>И-мэйл</translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>Илгээх</translation>
+    </message>
+</context>
+<context>
     <name>OrderSummaryScreen</name>
     <message>
         <source>Could not start the purchase.</source>
         <translation>Худалдан авалт эхлүүлэхэд алдаа гарлаа.</translation>
+    </message>
+</context>
+<context>
+    <name>PasswordChangedView</name>
+    <message>
+        <source>Password changed</source>
+        <translation>Нууц үг солигдлоо</translation>
+    </message>
+    <message>
+        <source>Sign in again with your new password.</source>
+        <translation>Шинэ нууц үгээрээ дахин нэвтэрнэ үү.</translation>
+    </message>
+    <message>
+        <source>Sign in</source>
+        <translation>Нэвтрэх</translation>
     </message>
 </context>
 <context>
@@ -251,6 +293,52 @@
     <message>
         <source>Payment hasn&apos;t been received yet.</source>
         <translation>Төлбөр хараахан бүртгэгдээгүй байна.</translation>
+    </message>
+</context>
+<context>
+    <name>ResendLine</name>
+    <message>
+        <source>Resend code (%1s)</source>
+        <translation>Код дахин илгээх (%1с)</translation>
+    </message>
+    <message>
+        <source>Resend code</source>
+        <translation>Код дахин илгээх</translation>
+    </message>
+</context>
+<context>
+    <name>ResetPasswordScreen</name>
+    <message>
+        <source>The code must be exactly 6 digits</source>
+        <translation>Код яг 6 цифр байна</translation>
+    </message>
+    <message>
+        <source>At least 8 characters</source>
+        <translation>Дор хаяж 8 тэмдэгт</translation>
+    </message>
+    <message>
+        <source>At most 72 characters</source>
+        <translation>Хамгийн ихдээ 72 тэмдэгт</translation>
+    </message>
+    <message>
+        <source>Passwords do not match</source>
+        <translation>Нууц үг таарахгүй байна</translation>
+    </message>
+    <message>
+        <source>New password</source>
+        <translation>Шинэ нууц үг</translation>
+    </message>
+    <message>
+        <source>Verification code</source>
+        <translation>Баталгаажуулах код</translation>
+    </message>
+    <message>
+        <source>Confirm password</source>
+        <translation>Нууц үг давтах</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Хадгалах</translation>
     </message>
 </context>
 <context>
@@ -460,94 +548,6 @@
     <message>
         <source>No transactions yet.</source>
         <translation>Одоогоор гүйлгээ алга.</translation>
-    </message>
-</context>
-<context>
-    <name>ForgotPasswordScreen</name>
-    <message>
-        <source>Please enter your email</source>
-        <translation>Имэйл хаягаа оруулна уу</translation>
-    </message>
-    <message>
-        <source>Please enter a valid email</source>
-        <translation>Зөв имэйл хаяг оруулна уу</translation>
-    </message>
-    <message>
-        <source>Forgot password</source>
-        <translation>Нууц үг мартсан</translation>
-    </message>
-    <message>
-        <source>Enter the email address on your account. We&apos;ll send you a password reset link.</source>
-        <translation>Бүртгэлтэй и-мэйл хаягаа оруулна уу. Бид нууц үг сэргээх холбоос илгээнэ.</translation>
-    </message>
-    <message>
-        <source>Email</source>
-        <translation>И-мэйл</translation>
-    </message>
-    <message>
-        <source>Send</source>
-        <translation>Илгээх</translation>
-    </message>
-</context>
-<context>
-    <name>PasswordChangedView</name>
-    <message>
-        <source>Password changed</source>
-        <translation>Нууц үг солигдлоо</translation>
-    </message>
-    <message>
-        <source>Sign in again with your new password.</source>
-        <translation>Шинэ нууц үгээрээ дахин нэвтэрнэ үү.</translation>
-    </message>
-    <message>
-        <source>Sign in</source>
-        <translation>Нэвтрэх</translation>
-    </message>
-</context>
-<context>
-    <name>ResendLine</name>
-    <message>
-        <source>Resend code (%1s)</source>
-        <translation>Код дахин илгээх (%1с)</translation>
-    </message>
-    <message>
-        <source>Resend code</source>
-        <translation>Код дахин илгээх</translation>
-    </message>
-</context>
-<context>
-    <name>ResetPasswordScreen</name>
-    <message>
-        <source>The code must be exactly 6 digits</source>
-        <translation>Код яг 6 цифр байна</translation>
-    </message>
-    <message>
-        <source>At least 8 characters</source>
-        <translation>Дор хаяж 8 тэмдэгт</translation>
-    </message>
-    <message>
-        <source>At most 72 characters</source>
-        <translation>Хамгийн ихдээ 72 тэмдэгт</translation>
-    </message>
-    <message>
-        <source>Passwords do not match</source>
-        <translation>Нууц үг таарахгүй байна</translation>
-    </message>
-    <message>
-        <source>New password</source>
-        <translation>Шинэ нууц үг</translation>
-    </message>
-    <message>
-        <source>Verification code</source>
-        <translation>Баталгаажуулах код</translation>
-    </message>
-    <message>
-        <source>Confirm password</source>
-        <translation>Нууц үг давтах</translation>
-    </message>
-    <message>
-        <source>Save</source>
-        <translation>Хадгалах</translation>
     </message>
 </context>
 </TS>
