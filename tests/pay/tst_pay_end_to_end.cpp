@@ -78,6 +78,16 @@ class TestPayEndToEnd : public QObject
             window()->contentItem()->mapFromItem(item, QPointF(item->width() / 2, item->height() / 2))));
         quickitems::click(item);
     }
+    // The named control takes the keyboard focus and gets the key.
+    void press(const QString &name, Qt::Key key)
+    {
+        QQuickItem *item = nullptr;
+        QTRY_VERIFY2((item = find(name)), qPrintable(name));
+        QTRY_VERIFY(quickitems::settled(item));
+        item->forceActiveFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(item->hasActiveFocus());
+        QTest::keyClick(window(), key);
+    }
     void type(const QString &name, const QString &typed)
     {
         click(name);
@@ -330,9 +340,11 @@ private Q_SLOTS:
 
         app()->push()->setRoute(u"plans"_s);
         QTRY_VERIFY(find(u"billingScreen"_s));
-        click(u"cycle_monthly"_s);
+        // From the keyboard: Space chooses a cycle, Return turns the bonus on.
+        press(u"cycle_monthly"_s, Qt::Key_Space);
+        QTRY_COMPARE(property(u"billingScreen"_s, "selectedCycle").toString(), u"monthly"_s);
         QTRY_VERIFY_WITH_TIMEOUT(find(u"bonusCard"_s), 10'000);
-        click(u"bonusToggle"_s);
+        press(u"bonusToggle"_s, Qt::Key_Return);
         QTRY_COMPARE_WITH_TIMEOUT(text(u"summaryTotal"_s), u"$0"_s, 10'000);
         shot(u"plans-bonus"_s, u"billingScreen"_s);
 
@@ -363,6 +375,14 @@ private Q_SLOTS:
         QTRY_VERIFY(find(u"billingScreen"_s));
         click(u"payBack"_s);
         QTRY_VERIFY(find(u"subscriptionScreen"_s));
+        QTRY_VERIFY(!find(u"billingScreen"_s));
+        // Escape goes back too.
+        press(u"subscriptionPrimary"_s, Qt::Key_Return);
+        QTRY_VERIFY(find(u"billingScreen"_s));
+        QTRY_VERIFY(quickitems::settled(find(u"billingScreen"_s)));
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QTRY_VERIFY(!find(u"billingScreen"_s));
+        QVERIFY(find(u"subscriptionScreen"_s));
     }
 };
 

@@ -58,6 +58,15 @@ const char *const invoiceBody =
     R"({"payment_id":"p-9","invoice_id":"i-9","qr_text":"QPAY:p-9","amount":"10000","mock":true,)"
     R"("links":[{"name":"Khan Bank","logo":"https://x/khan.png","link":"khanbank://q"},7]})";
 
+// A wallet loaded once from the bodies above.
+void loadOnce(ScriptedApiService &api, WalletCubit &cubit)
+{
+    cubit.load();
+    api.call(0).answer(walletBody);
+    api.call(1).answer(listBody);
+    QTRY_COMPARE(cubit.state().status, LoadStatus::success);
+}
+
 } // namespace
 
 class TestWallet : public QObject
@@ -193,10 +202,7 @@ private Q_SLOTS:
         QFETCH(bool, serviceError);
         ScriptedApiService api;
         WalletCubit cubit(api);
-        cubit.load();
-        api.call(0).answer(walletBody);
-        api.call(1).answer(listBody);
-        QTRY_COMPARE(cubit.state().status, LoadStatus::success);
+        loadOnce(api, cubit);
 
         cubit.load();
         QCOMPARE(cubit.state().status, LoadStatus::loading);
@@ -248,10 +254,7 @@ private Q_SLOTS:
         QFETCH(bool, serviceError);
         ScriptedApiService api;
         WalletCubit cubit(api);
-        cubit.load();
-        api.call(0).answer(walletBody);
-        api.call(1).answer(listBody);
-        QTRY_COMPARE(cubit.state().status, LoadStatus::success);
+        loadOnce(api, cubit);
 
         auto outcome = topup(cubit, 1);
         if (serviceError)
