@@ -23,6 +23,13 @@ QtObject {
         _shown = _notice.createObject(host, properties)
     }
 
+    // Takes the shown notice away before its time.
+    function dismissNotice() {
+        if (_shown)
+            _shown.dismiss()
+        _shown = null
+    }
+
     function handleDesktopVpnState(anchor, state) {
         if (state.message)
             showNotice(anchor, state.message)

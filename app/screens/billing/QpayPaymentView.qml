@@ -51,7 +51,12 @@ Item {
         paymentId: view.paymentId
         intervalMs: view.pollIntervalMs
         maxChecks: view.maxPolls
-        onConfirmed: (payment) => view.paid(payment)
+        onConfirmed: function (payment) {
+            // A "not received yet" from an earlier check would linger over what comes next.
+            if (view.shell && view.shell.notices)
+                view.shell.notices.dismissNotice()
+            view.paid(payment)
+        }
         onNotReceived: view._notify(qsTr("Payment hasn't been received yet."), Theme.warning)
     }
 
