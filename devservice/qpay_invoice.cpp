@@ -1,16 +1,15 @@
 #include "qpay_invoice.h"
 
+#include "qr/qr_code.h"
+
 #include <QBuffer>
 #include <QImage>
 #include <QJsonObject>
 #include <QUrl>
 
-#include <qrencode.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <memory>
 
 namespace {
 
@@ -81,29 +80,8 @@ QString payload(const QString &invoiceId, qint64 amountMnt)
 
 QByteArray qrPng(const QString &text)
 {
-    const QByteArray utf8 = text.toUtf8();
-    const std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
-        QRcode_encodeData(int(utf8.size()), reinterpret_cast<const unsigned char *>(utf8.constData()), 0,
-                          QR_ECLEVEL_M),
-        &QRcode_free);
-    if (!code)
-        return {};
-    constexpr int quiet = 4;
-    constexpr int scale = 6;
-    const int modules = code->width + 2 * quiet;
-    QImage image(modules * scale, modules * scale, QImage::Format_Grayscale8);
-    image.fill(255);
-    for (int y = 0; y < code->width; ++y) {
-        for (int x = 0; x < code->width; ++x) {
-            if (!(code->data[y * code->width + x] & 1))
-                continue;
-            for (int dy = 0; dy < scale; ++dy) {
-                uchar *line = image.scanLine((y + quiet) * scale + dy);
-                std::fill_n(line + (x + quiet) * scale, scale, uchar(0));
-            }
-        }
-    }
-    return png(image);
+    const QImage picture = QrCode::image(text, 6, 4);
+    return picture.isNull() ? QByteArray() : png(picture);
 }
 
 QByteArray logoPng(const DevBank &bank)

@@ -25,11 +25,17 @@ Rectangle {
     // The connection fields whose change calls for a reaction, as last seen (not a binding).
     property var _lastVpn: null
     readonly property ServerPicker serverPicker: ServerPicker {}
-    readonly property VpnNotices notices: VpnNotices {}
+    readonly property VpnNotices notices: VpnNotices { openRoute: shell.openRoute }
 
     // Pages opened by route name, loaded from their files only when opened. A name without a page
     // here is not offered: canOpen() says whether it is.
-    readonly property var pageRoutes: ({ devices: "devices/DevicesScreen.qml" })
+    readonly property var pageRoutes: ({
+        billing: "../screens/billing/BillingScreen.qml",
+        devices: "devices/DevicesScreen.qml",
+        rewards: "../screens/wallet/RewardsScreen.qml",
+        subscription: "../screens/wallet/SubscriptionScreen.qml",
+        wallet: "../screens/wallet/WalletScreen.qml"
+    })
 
     function selectTab(tab) {
         if (!_alive)
@@ -181,8 +187,9 @@ Rectangle {
 
     Component.onCompleted: {
         _lastVpn = _vpnSnapshot()
-        // Wallet and store join these loads when their containers exist.
+        App.wallet.requestLoad()
         App.entitlement.requestLoad()
+        App.store.requestLoad()
         App.servers.requestLoad()
         App.devices.requestLoad()
         Qt.callLater(onPushRoute)

@@ -23,4 +23,39 @@
         <translation>Сервер сонгогдоогүй</translation>
     </message>
 </context>
+<context>
+    <name>WalletTransaction</name>
+    <message>
+        <source>Top-up</source>
+        <translation>Цэнэглэлт</translation>
+    </message>
+    <message>
+        <source>Bonus</source>
+        <translation>Урамшуулал</translation>
+    </message>
+    <message>
+        <source>Purchase</source>
+        <translation>Худалдан авалт</translation>
+    </message>
+    <message>
+        <source>Refund</source>
+        <translation>Буцаалт</translation>
+    </message>
+    <message>
+        <source>Adjustment</source>
+        <translation>Тохируулга</translation>
+    </message>
+    <message>
+        <source>Transaction</source>
+        <translation>Гүйлгээ</translation>
+    </message>
+    <message>
+        <source>Order reward</source>
+        <translation>Захиалгын урамшуулал</translation>
+    </message>
+    <message>
+        <source>Used for an order payment</source>
+        <translation>Захиалга төлөхөд ашигласан</translation>
+    </message>
+</context>
 </TS>

@@ -79,15 +79,16 @@ void TovraVpnApp::registerContainers()
         plans->load();
         return plans;
     });
+    m_registry.registerFactory<WalletCubit>([this] { return new WalletCubit(*m_apiService); });
     m_registry.registerFactory<EntitlementCubit>([this] { return new EntitlementCubit(*m_authService); });
     m_registry.registerFactory<StoreCubit>([this] { return new StoreCubit(*m_apiService); });
     m_registry.registerFactory<CheckoutCubit>([this] { return new CheckoutCubit(*m_apiService); });
-    m_registry.registerFactory<DevicesCubit>([this] { return new DevicesCubit(*m_authService); });
     m_registry.registerFactory<NewsCubit>([this] {
         auto *news = new NewsCubit(*m_apiService);
         news->load();
         return news;
     });
+    m_registry.registerFactory<DevicesCubit>([this] { return new DevicesCubit(*m_authService); });
 }
 
 void TovraVpnApp::installServersListener()
@@ -136,6 +137,7 @@ AuthGate *TovraVpnApp::gate()
     if (!m_gate) {
         m_gate = new AuthGate(*auth());
         m_gate->setSignOutResets({[this] { vpn()->disconnect(); },
+                                  [this] { wallet()->reset(); },
                                   [this] { store()->reset(); },
                                   [this] { entitlement()->reset(); },
                                   [this] { checkout()->reset(); },
@@ -157,6 +159,11 @@ ServersCubit *TovraVpnApp::servers()
 PlansCubit *TovraVpnApp::plans()
 {
     return m_registry.get<PlansCubit>();
+}
+
+WalletCubit *TovraVpnApp::wallet()
+{
+    return m_registry.get<WalletCubit>();
 }
 
 EntitlementCubit *TovraVpnApp::entitlement()
@@ -181,9 +188,10 @@ DevicesCubit *TovraVpnApp::devices()
 
 AccountActions *TovraVpnApp::account()
 {
-    // The wallet's reset joins through setWalletReset once the wallet container exists.
-    if (!m_account)
+    if (!m_account) {
         m_account = new AccountActions(*vpn(), *auth(), *locale(), m_preferences);
+        m_account->setWalletReset([this] { wallet()->reset(); });
+    }
     return m_account;
 }
 

@@ -13,6 +13,7 @@
 #include "cubit/servers/servers_cubit.h"
 #include "cubit/store/store_cubit.h"
 #include "cubit/vpn/vpn_cubit.h"
+#include "cubit/wallet/wallet_cubit.h"
 #include "services/api_client.h"
 #include "services/api_service.h"
 #include "services/auth_service.h"
@@ -44,6 +45,7 @@ class TovraVpnApp : public QObject
     Q_PROPERTY(VpnCubit *vpn READ vpn CONSTANT)
     Q_PROPERTY(ServersCubit *servers READ servers CONSTANT)
     Q_PROPERTY(PlansCubit *plans READ plans CONSTANT)
+    Q_PROPERTY(WalletCubit *wallet READ wallet CONSTANT)
     Q_PROPERTY(EntitlementCubit *entitlement READ entitlement CONSTANT)
     Q_PROPERTY(StoreCubit *store READ store CONSTANT)
     Q_PROPERTY(CheckoutCubit *checkout READ checkout CONSTANT)
@@ -83,6 +85,7 @@ public:
     VpnCubit *vpn();
     ServersCubit *servers();
     PlansCubit *plans();
+    WalletCubit *wallet();
     EntitlementCubit *entitlement();
     StoreCubit *store();
     CheckoutCubit *checkout();

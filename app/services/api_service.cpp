@@ -112,6 +112,31 @@ QCoro::Task<PaymentModel> ApiService::checkoutStatus(QString paymentId)
     co_return PaymentModel::fromJson(json);
 }
 
+QCoro::Task<WalletModel> ApiService::getWallet()
+{
+    const QJsonObject json = co_await get(QStringLiteral("/api/v1/wallet"));
+    co_return WalletModel::fromJson(json);
+}
+
+QCoro::Task<QList<WalletTransaction>> ApiService::listWalletTransactions()
+{
+    const QUrlQuery query;
+    const QList<QJsonObject> entries =
+        co_await firstPage(QStringLiteral("/api/v1/wallet/transactions"), query, 30);
+    QList<WalletTransaction> transactions;
+    for (const QJsonObject &entry : entries)
+        transactions.append(WalletTransaction::fromJson(entry));
+    co_return transactions;
+}
+
+QCoro::Task<TopupInvoice> ApiService::walletTopup(qint64 amountMnt)
+{
+    JsonBody body;
+    body.add(QStringLiteral("amount"), amountMnt);
+    const QJsonObject json = co_await post(QStringLiteral("/api/v1/wallet/topup"), body);
+    co_return TopupInvoice::fromJson(json);
+}
+
 QCoro::Task<QJsonObject> ApiService::get(QString path, QUrlQuery query)
 {
     co_return co_await m_client.get(path, query);

@@ -8,6 +8,7 @@
 #include "app_version_info.h"
 #include "server_model.h"
 #include "vpn_profile.h"
+#include "wallet_models.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -54,6 +55,13 @@ public:
                                          std::optional<QString> promoCode, bool useBonus);
     // A payment id that is not one plain path segment throws std::invalid_argument unsent.
     QCoro::Task<PaymentModel> checkoutStatus(QString paymentId);
+
+    // The account's balance.
+    QCoro::Task<WalletModel> getWallet();
+    // The first 30 movements of the wallet, in the service's order; there is no paging beyond them.
+    QCoro::Task<QList<WalletTransaction>> listWalletTransactions();
+    // A QPay invoice that credits the wallet once paid; `amountMnt` in whole tögrög.
+    QCoro::Task<TopupInvoice> walletTopup(qint64 amountMnt);
 
     // The body of a quote or a checkout: "package" always, "cycle" and "promo_code" only when not
     // empty, "use_bonus" always.

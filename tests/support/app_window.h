@@ -1,8 +1,8 @@
 #pragma once
 
 // Test fixture: the application's real window for a returning user. A root with its own data
-// directory (onboarding already seen, the language given) and a scripted tunnel, Main.qml loaded
-// and shown at the given size. The development service it talks to comes from the environment
+// directory (onboarding already seen, the language given) and a scripted tunnel unless the test
+// hands it another, Main.qml loaded and shown at the given size. The development service it talks to comes from the environment
 // (DevService::exportToEnvironment()).
 //
 //     AppWindow app;
@@ -29,7 +29,7 @@ public:
     ~AppWindow() { close(); }
 
     // On failure the current test fails and window() stays null.
-    void open(const QString &language, QSize size)
+    void open(const QString &language, QSize size, std::unique_ptr<TunnelPlugin> tunnel = nullptr)
     {
         close();
         m_data = std::make_unique<QTemporaryDir>();
@@ -37,7 +37,9 @@ public:
         const QString preferences = m_data->filePath(QStringLiteral("preferences.ini"));
         QVERIFY(PreferencesStore(preferences).write(QStringLiteral("onboarding_seen"), true));
         QVERIFY(PreferencesStore(preferences).write(QStringLiteral("app_locale"), language));
-        m_root = std::make_unique<TovraVpnApp>(preferences, std::make_unique<ScriptedTunnelPlugin>());
+        if (!tunnel)
+            tunnel = std::make_unique<ScriptedTunnelPlugin>();
+        m_root = std::make_unique<TovraVpnApp>(preferences, std::move(tunnel));
         m_engine = std::make_unique<QQmlApplicationEngine>();
         m_root->attachEngine(m_engine.get());
         m_engine->load(QUrl(QStringLiteral("qrc:/Tovra/root/Main.qml")));
@@ -74,6 +76,8 @@ public:
     }
 
     QQuickWindow *window() const { return m_window; }
+    // The data directory of the open window; a test may keep its own files there too.
+    QString dataPath() const { return m_data ? m_data->path() : QString(); }
     TovraVpnApp *root() const { return m_root.get(); }
 
 private:

@@ -50,3 +50,11 @@ QString EntitlementCubit::expiryDateText() const
                                                          : entitlement->subscriptionExpiredAt;
     return date ? date->toString(QStringLiteral("yyyy.MM.dd")) : QString();
 }
+
+QString EntitlementCubit::expiresOnText() const
+{
+    const auto &entitlement = state().entitlement;
+    return entitlement && entitlement->subscriptionExpiresAt
+        ? entitlement->subscriptionExpiresAt->toString(QStringLiteral("yyyy.MM.dd"))
+        : QString();
+}

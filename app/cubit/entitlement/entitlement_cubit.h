@@ -17,6 +17,12 @@ class EntitlementCubit : public Cubit<EntitlementState>
     QML_ELEMENT
     QML_UNCREATABLE("Owned by the registry")
     Q_PROPERTY(LoadStatusNs::LoadStatus status READ status NOTIFY stateChanged)
+    // What the plan details page shows: false, 0 or empty while no entitlement is loaded.
+    Q_PROPERTY(bool hasEntitlement READ hasEntitlement NOTIFY stateChanged)
+    Q_PROPERTY(bool hasActiveSubscription READ hasActiveSubscription NOTIFY stateChanged)
+    Q_PROPERTY(bool hasActiveAddon READ hasActiveAddon NOTIFY stateChanged)
+    Q_PROPERTY(int remainingDays READ remainingDays NOTIFY stateChanged)
+    Q_PROPERTY(QString expiresOnText READ expiresOnText NOTIFY stateChanged)
     Q_PROPERTY(bool isBlockedFromVpn READ isBlockedFromVpn NOTIFY stateChanged)
     Q_PROPERTY(PlanBadgeStatusNs::PlanBadgeStatus planBadge READ planBadge NOTIFY stateChanged)
     Q_PROPERTY(QString planLabel READ planLabel NOTIFY stateChanged)
@@ -29,6 +35,12 @@ public:
     explicit EntitlementCubit(AuthService &auth, QObject *parent = nullptr);
 
     LoadStatus status() const { return state().status; }
+    bool hasEntitlement() const { return state().entitlement.has_value(); }
+    bool hasActiveSubscription() const { return hasEntitlement() && state().entitlement->hasActiveSubscription; }
+    bool hasActiveAddon() const { return hasEntitlement() && state().entitlement->hasActiveAddon; }
+    int remainingDays() const { return hasEntitlement() ? state().entitlement->remainingDays : 0; }
+    // The running plan's end as yyyy.MM.dd; empty when the service gave none.
+    QString expiresOnText() const;
     bool isBlockedFromVpn() const { return state().isBlockedFromVpn(); }
     PlanBadgeStatus planBadge() const { return state().planBadge(); }
     QString planLabel() const;

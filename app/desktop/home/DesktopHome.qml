@@ -21,7 +21,7 @@ Item {
         if (App.vpn.status !== 0) {
             App.vpn.requestToggle()
         } else if (App.entitlement.isBlockedFromVpn) {
-            notices.sheets.showAccessBlockedSheet(home, App.entitlement.expiryDateText)
+            notices.showAccessBlocked(home)
         } else if (!App.vpn.hasSelection) {
             openServers()
         } else {

@@ -7,6 +7,8 @@ import Tovra
 QtObject {
     id: notices
     readonly property ExpirySheets sheets: ExpirySheets {}
+    // Opens a page by its route name (the shell's openRoute); the sheets' buttons lead there.
+    property var openRoute: function (route) {}
     readonly property Component _notice: Qt.createComponent("FloatingNotice.qml")
     property Item _shown: null
 
@@ -21,12 +23,35 @@ QtObject {
         _shown = _notice.createObject(host, properties)
     }
 
+    // Takes the shown notice away before its time.
+    function dismissNotice() {
+        if (_shown)
+            _shown.dismiss()
+        _shown = null
+    }
+
     function handleDesktopVpnState(anchor, state) {
         if (state.message)
             showNotice(anchor, state.message)
         if (state.needsPlan)
-            sheets.showAccessBlockedSheet(anchor, App.entitlement.expiryDateText)
+            showAccessBlocked(anchor)
         if (state.deviceLimitReached)
-            sheets.showDeviceLimitSheet(anchor)
+            showDeviceLimit(anchor)
+    }
+
+    // The plan-expired sheet; "Buy a plan" opens the plans page.
+    function showAccessBlocked(anchor) {
+        sheets.showAccessBlockedSheet(anchor, App.entitlement.expiryDateText).then(function (choice) {
+            if (choice === "primary")
+                notices.openRoute("billing")
+        })
+    }
+
+    // The device-limit sheet; "My devices" opens the devices page.
+    function showDeviceLimit(anchor) {
+        sheets.showDeviceLimitSheet(anchor).then(function (choice) {
+            if (choice === "primary")
+                notices.openRoute("devices")
+        })
     }
 }

@@ -101,6 +101,7 @@ Column {
             visible: form.shell.canOpen("rewards")
             icon: "gift"
             title: qsTr("Rewards")
+            trailing: App.wallet.balance > 0 ? App.wallet.balanceFormatted : ""
             action: function () { form.shell.openRoute("rewards") }
         }
     }

@@ -66,7 +66,7 @@ Column {
         focus: true
         implicitHeight: 52
         text: body.primaryText
-        // Leads to its page once that page exists; until then it only closes the sheet.
+        // Closes with "primary"; the opener leads on to its page.
         action: function () { body.dialog.done("primary") }
     }
     QuietButton {
