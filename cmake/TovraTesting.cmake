@@ -1,9 +1,11 @@
 # tovra_add_test(NAME <name> SOURCES <files...> [LIBS <targets...>] [LABELS <labels...>]
-#                [ENV <VAR=value...>] [TIMEOUT <seconds>])
+#                [ENV <VAR=value...>] [TIMEOUT <seconds>] [ON_DISPLAY])
 # Builds one QtTest executable and registers it with CTest. Tests run on the offscreen platform
-# unless ENV says otherwise.
+# unless ENV says otherwise. A test whose windows go to the shared X display (QT_QPA_PLATFORM=xcb
+# in ENV, or ON_DISPLAY for one that starts the program itself) runs alone on it: windows of two
+# tests at once take each other's keyboard focus.
 function(tovra_add_test)
-    cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+    cmake_parse_arguments(T "ON_DISPLAY" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
     qt_add_executable(${T_NAME} ${T_SOURCES})
     target_link_libraries(${T_NAME} PRIVATE Qt6::Test ${T_LIBS})
     target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
@@ -15,4 +17,7 @@ function(tovra_add_test)
             "TOVRA_BINARY_DIR=${PROJECT_BINARY_DIR}" ${T_ENV})
     set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT}
         ENVIRONMENT "${env}")
+    if(T_ON_DISPLAY OR "QT_QPA_PLATFORM=xcb" IN_LIST T_ENV)
+        set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK x_display)
+    endif()
 endfunction()
