@@ -4,6 +4,7 @@
 #include "cubit/checkout/checkout_cubit.h"
 #include "cubit/plans/plans_cubit.h"
 #include "cubit/store/store_cubit.h"
+#include "cubit/wallet/wallet_cubit.h"
 #include "l10n/app_localizations.h"
 #include "outcome.h"
 #include "scripted_api_service.h"
@@ -474,6 +475,37 @@ private Q_SLOTS:
 
         store.reset();
         QCOMPARE(store.state(), StoreState{});
+    }
+
+    // The window closes while a container's two requests are out: the join that waits for both
+    // runs on, and whatever it ends with must not reach the container.
+    void containerGoneBeforeItsJoinTakesNoAnswer_data()
+    {
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("answers") << false;
+        QTest::newRow("failures") << true;
+    }
+    void containerGoneBeforeItsJoinTakesNoAnswer()
+    {
+        QFETCH(bool, fails);
+        ScriptedApiService api;
+        auto store = std::make_unique<StoreCubit>(api);
+        auto wallet = std::make_unique<WalletCubit>(api);
+        store->load();
+        wallet->load();
+        QCOMPARE(api.pending(), 4);
+        store.reset();
+        wallet.reset();
+        for (int i = 0; i < 4; ++i) {
+            if (fails)
+                api.call(i).fail(ApiException(503, u"Gone."_s));
+            else
+                api.call(i).answer(R"({"data":[],"balance_mnt":0})");
+        }
+        QTRY_COMPARE(api.pending(), 0);
+        // The joins resume through queued signals: let them run.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
     }
 };
 

@@ -6,6 +6,7 @@
 #include "l10n/money.h"
 
 #include <QDebug>
+#include <QPointer>
 
 namespace {
 
@@ -26,16 +27,24 @@ QCoro::Task<> WalletCubit::load()
 {
     // Overlapping loads are not ordered: the last answer to arrive wins.
     emit(state().copyWith({.status = LoadStatus::loading}));
+    // The join runs on when the container goes (a sign-out, the window closing): nothing may be
+    // emitted into a container that is gone.
+    const QPointer<WalletCubit> self(this);
     try {
         auto wallet = m_api.getWallet();
         auto transactions = m_api.listWalletTransactions();
         auto [loadedWallet, loadedTransactions] = co_await whenBoth(std::move(wallet), std::move(transactions));
+        if (!self)
+            co_return;
         emit(state().copyWith({.status = LoadStatus::success,
                                .wallet = std::move(loadedWallet),
                                .transactions = std::move(loadedTransactions)}));
     } catch (const ApiException &error) {
-        emit(state().copyWith({.status = LoadStatus::failure, .error = error.message}));
+        if (self)
+            emit(state().copyWith({.status = LoadStatus::failure, .error = error.message}));
     } catch (const std::exception &error) {
+        if (!self)
+            co_return;
         qDebug() << "WalletCubit: load failed:" << error.what();
         emit(state().copyWith({.status = LoadStatus::failure, .error = tr("Failed to load wallet.")}));
     }
