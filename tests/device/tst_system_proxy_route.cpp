@@ -22,16 +22,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-CoreProcessTunnelLimits testLimits()
-{
-    CoreProcessTunnelLimits limits;
-    limits.probeTimeout = 3s;
-    limits.stopGracePeriod = 500ms;
-    limits.statusTick = 100ms;
-    limits.startTimeout = 10s;
-    return limits;
-}
-
 TunnelStartOptions startOptions(const QString &link, bool wholeDevice)
 {
     TunnelStartOptions options;
@@ -105,7 +95,7 @@ private:
     // A tunnel without a network helper, with the recorder as its setting.
     std::unique_ptr<CoreProcessTunnel> makeTunnel(const std::shared_ptr<SettingLog> &log)
     {
-        auto tunnel = std::make_unique<CoreProcessTunnel>(testLimits(), m_dir.path(), nullptr,
+        auto tunnel = std::make_unique<CoreProcessTunnel>(fastTunnelLimits(), m_dir.path(), nullptr,
                                                           m_dir.filePath(u"no-netd.sock"_s));
         tunnel->setSystemProxySetting(std::make_unique<RecordingProxySetting>(log));
         return tunnel;

@@ -14,17 +14,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Short limits: the tests never wait for the production figures.
-CoreProcessTunnelLimits testLimits()
-{
-    CoreProcessTunnelLimits limits;
-    limits.probeTimeout = 3s;
-    limits.stopGracePeriod = 500ms;
-    limits.statusTick = 50ms;
-    limits.startTimeout = 10s;
-    return limits;
-}
-
 TunnelStartOptions startOptions(const QString &link)
 {
     TunnelStartOptions options;
@@ -88,7 +77,7 @@ void TestCoreProcessTunnel::startProveStop()
     QFETCH(QString, network);
     VlessServerFixture server({QUuid::createUuid().toString(QUuid::WithoutBraces)}, network);
     QVERIFY2(server.start(), qPrintable(server.errorString()));
-    CoreProcessTunnel tunnel(testLimits(), m_keys.path());
+    CoreProcessTunnel tunnel(fastTunnelLimits(), m_keys.path());
     QSignalSpy events(&tunnel, &TunnelPlugin::statusChanged);
 
     QCOMPARE(awaitError(tunnel.initializeVless({})), QString());
@@ -124,7 +113,7 @@ void TestCoreProcessTunnel::stoppedServerGivesNegativeDelay()
 {
     VlessServerFixture server;
     QVERIFY2(server.start(), qPrintable(server.errorString()));
-    CoreProcessTunnel tunnel(testLimits(), m_keys.path());
+    CoreProcessTunnel tunnel(fastTunnelLimits(), m_keys.path());
     QCOMPARE(awaitError(tunnel.initializeVless({})), QString());
     QCOMPARE(awaitError(tunnel.startVless(startOptions(server.shareLink()))), QString());
 
@@ -151,7 +140,7 @@ void TestCoreProcessTunnel::killedCoreReportsDisconnected()
 {
     VlessServerFixture server;
     QVERIFY2(server.start(), qPrintable(server.errorString()));
-    CoreProcessTunnel tunnel(testLimits(), m_keys.path());
+    CoreProcessTunnel tunnel(fastTunnelLimits(), m_keys.path());
     QSignalSpy events(&tunnel, &TunnelPlugin::statusChanged);
     QCOMPARE(awaitError(tunnel.initializeVless({})), QString());
     QCOMPARE(awaitError(tunnel.startVless(startOptions(server.shareLink()))), QString());
@@ -194,7 +183,7 @@ void TestCoreProcessTunnel::refusedConfigurations()
     QFETCH(QString, config);
     QFETCH(QString, reason);
     QFETCH(bool, v2rayOnly);
-    CoreProcessTunnel tunnel(testLimits(), m_keys.path());
+    CoreProcessTunnel tunnel(fastTunnelLimits(), m_keys.path());
     QCOMPARE(awaitError(tunnel.initializeVless({})), QString());
     if (v2rayOnly && !tunnel.coreName().startsWith(QStringLiteral("V2Ray 4")))
         QSKIP("the core found can do this");
@@ -212,7 +201,7 @@ void TestCoreProcessTunnel::userIdStaysOutOfErrorsAndLog()
     // v2ray 4 rejects an id that is not a UUID and names it in its error output.
     const QString secretId = QStringLiteral("secret-not-a-uuid-4711");
     const QString link = QStringLiteral("vless://%1@127.0.0.1:9?security=none").arg(secretId);
-    CoreProcessTunnel tunnel(testLimits(), m_keys.path());
+    CoreProcessTunnel tunnel(fastTunnelLimits(), m_keys.path());
     QCOMPARE(awaitError(tunnel.initializeVless({})), QString());
     if (!tunnel.coreName().startsWith(QStringLiteral("V2Ray")))
         QSKIP("only V2Ray refuses such an id");

@@ -3,12 +3,14 @@
 // Awaiting plugin calls in tests: QCoro::waitFor on a task that throws never returns, so every call
 // is wrapped into one that turns the failure into a message.
 
+#include "tunnel/core_process_tunnel.h"
 #include "tunnel/tunnel_status.h"
 
 #include <QCoroTask>
 #include <QSignalSpy>
 #include <QString>
 
+#include <chrono>
 #include <exception>
 #include <optional>
 
@@ -55,4 +57,16 @@ inline QString awaitError(QCoro::Task<void> task)
 inline TunnelStatus lastOf(const QSignalSpy &spy)
 {
     return spy.isEmpty() ? TunnelStatus{} : spy.last().at(0).value<TunnelStatus>();
+}
+
+// Short limits for a tunnel on loopback: the tests never wait for the production figures.
+inline CoreProcessTunnelLimits fastTunnelLimits()
+{
+    using namespace std::chrono_literals;
+    CoreProcessTunnelLimits limits;
+    limits.probeTimeout = 3s;
+    limits.stopGracePeriod = 500ms;
+    limits.statusTick = 50ms;
+    limits.startTimeout = 10s;
+    return limits;
 }
