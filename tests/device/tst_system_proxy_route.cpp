@@ -118,16 +118,20 @@ void TestSystemProxyRoute::carriesProgramsThatFollowTheSetting()
 {
     const auto log = std::make_shared<SettingLog>();
     const auto tunnel = makeTunnel(log);
+    QSignalSpy events(tunnel.get(), &TunnelPlugin::statusChanged);
+    const TunnelInitOptions options; // named: gcc 12 destroys a braced temporary in a co_await twice
+    QCOMPARE(awaitError(tunnel->initializeVless(options)), QString());
     QCOMPARE(awaitError(tunnel->startVless(startOptions(m_server->shareLink(), true))), QString());
     QCOMPARE(tunnel->scope(), TunnelScope::SystemProxy);
     const quint16 first = tunnel->systemProxyPort();
     QVERIFY(first != 0);
     QCOMPARE(log->calls, QStringList{u"apply 127.0.0.1:%1"_s.arg(first)});
 
-    // A program that follows the setting reaches the internet through the tunnel.
+    // A program that follows the setting reaches the internet through the tunnel, and is counted.
     const int before = m_server->probeCount();
     QCOMPARE(fetchThroughHttpProxy(first, m_server->probeUrl()), 204);
     QCOMPARE(m_server->probeCount(), before + 1);
+    QTRY_VERIFY_WITH_TIMEOUT(lastOf(events).downloadTotal > 0 && lastOf(events).uploadTotal > 0, 5000);
 
     // Another server: the setting moves to the new run without the user's values in between.
     QCOMPARE(awaitError(tunnel->startVless(startOptions(m_server->shareLink(), true))), QString());
@@ -168,7 +172,10 @@ void TestSystemProxyRoute::coreDeathPutsTheSettingBack()
     const auto log = std::make_shared<SettingLog>();
     const auto tunnel = makeTunnel(log);
     QSignalSpy events(tunnel.get(), &TunnelPlugin::statusChanged);
+    const TunnelInitOptions options;
+    QCOMPARE(awaitError(tunnel->initializeVless(options)), QString());
     QCOMPARE(awaitError(tunnel->startVless(startOptions(m_server->shareLink(), true))), QString());
+    QCOMPARE(lastOf(events).state, TunnelState::Connected);
     QVERIFY(log->applied);
     QVERIFY(::kill(pid_t(tunnel->corePid()), SIGKILL) == 0);
     QTRY_COMPARE(lastOf(events).state, TunnelState::Disconnected);
