@@ -32,6 +32,7 @@ Rectangle {
     readonly property var pageRoutes: ({
         billing: "../screens/billing/BillingScreen.qml",
         devices: "devices/DevicesScreen.qml",
+        plans: "../screens/billing/BillingScreen.qml",
         rewards: "../screens/wallet/RewardsScreen.qml",
         subscription: "../screens/wallet/SubscriptionScreen.qml",
         wallet: "../screens/wallet/WalletScreen.qml"
@@ -93,7 +94,6 @@ Rectangle {
         case "servers": openServers(); break
         case "news": selectTab("news"); break
         case "profile": selectTab("account"); break
-        case "plans": openRoute("billing"); break
         default: openRoute(route); break
         }
         tray.showWindow()

@@ -152,13 +152,15 @@ QCoro::Task<void> CoreProcessTunnel::startVless(TunnelStartOptions options)
     if (const QString missing = m_core->unsupportedFeature(config); !missing.isEmpty())
         fail(missing);
     const quint16 corePort = freeLoopbackPort();
-    const quint16 apiPort = freeLoopbackPort();
     config.insert(u"inbounds"_s, QJsonArray{loopbackInbound(config, corePort)});
     // Prepared while an earlier run still carries the device: the new server's name resolves
     // through it, and a held kill switch moves to the new server before the old run ends.
     config = co_await prepareCapture(config, !options.proxyOnly);
-    if (bypassesRelay())
+    quint16 apiPort = 0; // the counters' port, where they are read (see bypassesRelay)
+    if (bypassesRelay()) {
+        apiPort = freeLoopbackPort();
         config = CoreTrafficCounters::enable(config, apiPort);
+    }
     if (m_phase != Phase::Idle) {
         // Switching servers: the capture and the kill switch stay in place across the swap, so
         // traffic in between meets a closed port instead of leaving directly.
