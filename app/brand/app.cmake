@@ -8,6 +8,7 @@ target_sources(tovra_app PRIVATE
     ${brand_dir}/globe_clock.cpp ${brand_dir}/globe_clock.h
     ${brand_dir}/globe_label.cpp ${brand_dir}/globe_label.h
     ${brand_dir}/globe_math.cpp ${brand_dir}/globe_math.h
+    ${brand_dir}/radial_backdrop.cpp ${brand_dir}/radial_backdrop.h
     ${brand_dir}/screen_presence.cpp ${brand_dir}/screen_presence.h
     ${brand_dir}/sg_mesh.cpp ${brand_dir}/sg_mesh.h
     ${brand_dir}/tovra_globe_background.cpp ${brand_dir}/tovra_globe_background.h)
@@ -24,7 +25,7 @@ qt_add_resources(tovra_app "brand_assets"
 add_library(tovra_brand_items STATIC EXCLUDE_FROM_ALL
     ${brand_dir}/desktop_connection_ring.cpp ${brand_dir}/earth_data.cpp ${brand_dir}/earth_painter.cpp
     ${brand_dir}/globe_camera.cpp ${brand_dir}/globe_clock.cpp ${brand_dir}/globe_label.cpp
-    ${brand_dir}/globe_math.cpp ${brand_dir}/screen_presence.cpp ${brand_dir}/sg_mesh.cpp
+    ${brand_dir}/globe_math.cpp ${brand_dir}/radial_backdrop.cpp ${brand_dir}/screen_presence.cpp ${brand_dir}/sg_mesh.cpp
     ${brand_dir}/tovra_globe_background.cpp)
 set_target_properties(tovra_brand_items PROPERTIES AUTOMOC ON)
 target_include_directories(tovra_brand_items PUBLIC ${brand_dir})

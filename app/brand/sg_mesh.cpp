@@ -205,6 +205,11 @@ void SgMesh::blurredRing(QPointF centre, double radius, double width, double sig
     fillRadial(centre, stops, 128);
 }
 
+void SgMesh::fillRect(const QRectF &rect, MeshColor color)
+{
+    quad(rect.topLeft(), color, rect.bottomLeft(), color, rect.topRight(), color, rect.bottomRight(), color);
+}
+
 void SgMesh::fillConvex(const std::vector<QPointF> &outline, MeshColor color)
 {
     const std::size_t n = outline.size();
@@ -240,7 +245,7 @@ void SgMesh::upload(QSGGeometryNode *node) const
     uploadVertices(node, m_vertices);
 }
 
-QSGGeometryNode *vertexColorNode(QSGGeometry::DrawingMode mode)
+QSGGeometryNode *vertexColorNode(QSGGeometry::DrawingMode mode, QSGMaterial *material)
 {
     auto *node = new QSGGeometryNode;
     auto *geometry = new QSGGeometry(QSGGeometry::defaultAttributes_ColoredPoint2D(), 0);
@@ -248,7 +253,7 @@ QSGGeometryNode *vertexColorNode(QSGGeometry::DrawingMode mode)
     geometry->setVertexDataPattern(QSGGeometry::StreamPattern);
     node->setGeometry(geometry);
     node->setFlag(QSGNode::OwnsGeometry);
-    node->setMaterial(new QSGVertexColorMaterial);
+    node->setMaterial(material ? material : new QSGVertexColorMaterial);
     node->setFlag(QSGNode::OwnsMaterial);
     return node;
 }

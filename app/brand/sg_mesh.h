@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointF>
+#include <QRectF>
 #include <QSGGeometry>
 #include <QtGlobal>
 
@@ -8,6 +9,7 @@
 #include <vector>
 
 class QSGGeometryNode;
+class QSGMaterial;
 
 // Premultiplied vertex colour of an ARGB value with an extra alpha factor.
 struct MeshColor
@@ -47,6 +49,8 @@ public:
     // A stroked circle blurred by a Gaussian of the given sigma.
     void blurredRing(QPointF centre, double radius, double width, double sigma, MeshColor color);
     void fillConvex(const std::vector<QPointF> &outline, MeshColor color);
+    // A rectangle in one colour, with sharp edges.
+    void fillRect(const QRectF &rect, MeshColor color);
 
     // Hands the triangles to the node's geometry, reallocating it only when the count changes.
     void upload(QSGGeometryNode *node) const;
@@ -63,7 +67,8 @@ private:
     float m_fringe = 1.0f;
 };
 
-// An empty geometry node drawn with per-vertex colours, owning its geometry and material.
-QSGGeometryNode *vertexColorNode(QSGGeometry::DrawingMode mode);
+// An empty geometry node drawn with per-vertex colours, owning its geometry and material (blended
+// vertex colours unless another material is given).
+QSGGeometryNode *vertexColorNode(QSGGeometry::DrawingMode mode, QSGMaterial *material = nullptr);
 // Uploads a triangle mesh or a point list to a node's geometry.
 void uploadVertices(QSGGeometryNode *node, const std::vector<SgMesh::Vertex> &vertices);

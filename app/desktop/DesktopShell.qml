@@ -4,11 +4,10 @@ import Tovra
 
 // The signed-in window: the top menu over a nested page stack in which every signed-in page
 // opens. It owns the tab selection, the server picker entry point and the tray icon, and reacts
-// to connection changes and push routes.
-Rectangle {
+// to connection changes and push routes. Its backdrop covers it whole.
+Item {
     id: shell
     objectName: "desktopShell"
-    color: Theme.background
     // The keyboard starts on the shell itself: the first Tab reaches the menu's brand.
     focus: true
     // Esc closes the topmost layer: the picker and dialogs close themselves; a page pushed above

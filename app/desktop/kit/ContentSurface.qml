@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Shapes
 import Tovra
 
 // The window backdrop of the desktop pages with its child on top.
@@ -7,28 +6,14 @@ Item {
     id: surface
     default property alias content: holder.data
 
-    Shape {
+    RadialBackdrop {
         anchors.fill: parent
-        ShapePath {
-            strokeWidth: 0
-            strokeColor: "transparent"
-            fillGradient: RadialGradient {
-                centerX: surface.width / 2
-                centerY: surface.height * 0.55
-                focalX: centerX
-                focalY: centerY
-                centerRadius: Math.min(surface.width, surface.height) * 0.96
-                focalRadius: 0
-                GradientStop { position: 0; color: Theme.backdropCentre }
-                GradientStop { position: 0.48; color: Theme.backdropMiddle }
-                GradientStop { position: 1; color: Theme.backdropEdge }
-            }
-            startX: 0; startY: 0
-            PathLine { x: surface.width; y: 0 }
-            PathLine { x: surface.width; y: surface.height }
-            PathLine { x: 0; y: surface.height }
-            PathLine { x: 0; y: 0 }
-        }
+        centre: Qt.point(surface.width / 2, surface.height * 0.55)
+        radius: Math.min(surface.width, surface.height) * 0.96
+        innerColor: Theme.backdropCentre
+        middleColor: Theme.backdropMiddle
+        middlePosition: 0.48
+        outerColor: Theme.backdropEdge
     }
     Item {
         id: holder
