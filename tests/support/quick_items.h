@@ -41,13 +41,19 @@ inline QQuickItem *single(QQuickWindow *window, const QString &name)
     return found.size() == 1 ? found.constFirst() : nullptr;
 }
 
-// Whether every page stack above the item has finished its transition: a stack ignores input
-// until then.
+// Whether every page stack and popup above the item has finished its transition: a stack ignores
+// input until then, and a popup still opening may be the one that is closing, which takes no
+// click at all.
 inline bool settled(QQuickItem *item)
 {
     for (QQuickItem *p = item; p; p = p->parentItem()) {
         if (p->inherits("QQuickStackView") && p->property("busy").toBool())
             return false;
+        if (p->inherits("QQuickPopupItem")) {
+            const QObject *popup = p->parent();
+            if (popup && popup->inherits("QQuickPopup") && !popup->property("opened").toBool())
+                return false;
+        }
     }
     return true;
 }
