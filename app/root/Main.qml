@@ -15,15 +15,17 @@ Window {
 
     // Opens the sign-in screen above everything, in sign-in (true) or registration mode.
     function openAuthScreen(signIn) {
-        pages.push(authPage, { initialSignIn: signIn })
+        pages.push(Qt.resolvedUrl("../screens/AuthScreen.qml"), { initialSignIn: signIn })
     }
 
+    // Each view is loaded by address when the gate first routes to it: a returning user's start
+    // never loads onboarding or sign-in, a new user's never loads the shell and its pages.
     function viewFor(route) {
         switch (route) {
-        case AuthGate.Shell: return shell
-        case AuthGate.AuthScreen: return authScreen
-        case AuthGate.Onboarding: return onboarding
-        default: return splash
+        case AuthGate.Shell: return Qt.resolvedUrl("../desktop/DesktopShell.qml")
+        case AuthGate.AuthScreen: return Qt.resolvedUrl("../screens/AuthScreen.qml")
+        case AuthGate.Onboarding: return Qt.resolvedUrl("../desktop/DesktopOnboarding.qml")
+        default: return Qt.resolvedUrl("SplashScreen.qml")
         }
     }
 
@@ -31,15 +33,9 @@ Window {
         if (App.gate.route === AuthGate.Shell)
             pages.pop(null)
         const signInOnTop = App.gate.route === AuthGate.AuthScreen && pages.depth > 1
-        gateView.sourceComponent = null
-        gateView.sourceComponent = signInOnTop ? null : viewFor(App.gate.route)
+        gateView.source = ""
+        gateView.source = signInOnTop ? "" : viewFor(App.gate.route)
     }
-
-    Component { id: splash; SplashScreen {} }
-    Component { id: shell; DesktopShell {} }
-    Component { id: authScreen; AuthScreen {} }
-    Component { id: onboarding; DesktopOnboarding {} }
-    Component { id: authPage; AuthScreen {} }
 
     // Checks for a new version once the first frame is up; a required one covers everything.
     UpdateGate {
@@ -54,7 +50,7 @@ Window {
                 id: gateView
                 objectName: "gateView"
                 focus: true
-                Component.onCompleted: sourceComponent = root.viewFor(App.gate.route)
+                Component.onCompleted: source = root.viewFor(App.gate.route)
             }
         }
     }
