@@ -233,7 +233,7 @@ private Q_SLOTS:
         VlessServerFixture vless(QStringList{demo.id});
         QVERIFY2(vless.start(), qPrintable(vless.errorString()));
         DevService service(DevService::Options{
-            .extraArguments = {u"--tunnel-host"_s, vless.host(), u"--tunnel-port"_s, QString::number(vless.port())}});
+            .extraArguments = vless.devServiceArguments()});
         QVERIFY2(service.isRunning(), qPrintable(service.errorString()));
         service.exportToEnvironment();
         qputenv("TOVRA_CONNECTIVITY_URL", vless.probeUrl().toString().toUtf8());

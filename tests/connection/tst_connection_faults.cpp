@@ -150,7 +150,7 @@ private Q_SLOTS:
         QVERIFY(m_profile->isValid());
         qputenv("TOVRA_DATA_DIR", QFile::encodeName(m_profile->path()));
         m_service = std::make_unique<DevService>(DevService::Options{
-            .extraArguments = {u"--tunnel-host"_s, m_vless->host(), u"--tunnel-port"_s, QString::number(m_vless->port())}});
+            .extraArguments = m_vless->devServiceArguments()});
         QVERIFY2(m_service->isRunning(), qPrintable(m_service->errorString()));
         m_service->exportToEnvironment();
     }

@@ -71,7 +71,7 @@ void TestDeviceApp::initTestCase()
     qputenv("TOVRA_DNS_RESOLVER", lab::kInternetHost.toUtf8());
 
     m_service = std::make_unique<DevService>(DevService::Options{
-        .extraArguments = {u"--tunnel-host"_s, m_vless->host(), u"--tunnel-port"_s, QString::number(m_vless->port())}});
+        .extraArguments = m_vless->devServiceArguments()});
     QVERIFY2(m_service->isRunning(), qPrintable(m_service->errorString()));
     m_service->exportToEnvironment();
     qputenv("TOVRA_DATA_DIR", m_profile.path().toUtf8());

@@ -136,9 +136,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, language);
         m_language = language;
-        DevService service(DevService::Options{.extraArguments = {
-            u"--seed"_s, qEnvironmentVariable("TOVRA_SOURCE_DIR") + u"/tests/polish/long_catalogue_seed.json"_s,
-            u"--tunnel-host"_s, m_vless->host(), u"--tunnel-port"_s, QString::number(m_vless->port())}});
+        const QString seed = qEnvironmentVariable("TOVRA_SOURCE_DIR") + u"/tests/polish/long_catalogue_seed.json"_s;
+        DevService service(DevService::Options{.extraArguments = QStringList{u"--seed"_s, seed} + m_vless->devServiceArguments()});
         QVERIFY2(service.isRunning(), qPrintable(service.errorString()));
         service.exportToEnvironment();
         qputenv("TOVRA_CONNECTIVITY_URL", m_vless->probeUrl().toString().toUtf8());

@@ -165,7 +165,7 @@ void TestSoak::soak()
     VlessServerFixture vless({demo.id});
     QVERIFY2(vless.start(), qPrintable(vless.errorString()));
     DevService service(DevService::Options{
-        .extraArguments = {u"--tunnel-host"_s, vless.host(), u"--tunnel-port"_s, QString::number(vless.port())}});
+        .extraArguments = vless.devServiceArguments()});
     QVERIFY2(service.isRunning(), qPrintable(service.errorString()));
 
     // The client, wired as the application wires it, with short limits.

@@ -140,7 +140,7 @@ private Q_SLOTS:
         VlessServerFixture vless({seed.demoAccount().id});
         QVERIFY2(vless.start(), qPrintable(vless.errorString()));
         DevService service(DevService::Options{
-            .extraArguments = {u"--tunnel-host"_s, vless.host(), u"--tunnel-port"_s, QString::number(vless.port())}});
+            .extraArguments = vless.devServiceArguments()});
         QVERIFY2(service.isRunning(), qPrintable(service.errorString()));
         vpntest::SignedInApi api(service);
         QVERIFY(api.signIn(service.demoAccount()));

@@ -76,6 +76,11 @@ public:
 
     QString host() const { return m_address; }
     quint16 port() const { return m_port; }
+    // The development service's arguments that point the profiles it hands out at this server.
+    QStringList devServiceArguments() const
+    {
+        return {QStringLiteral("--tunnel-host"), host(), QStringLiteral("--tunnel-port"), QString::number(port())};
+    }
     const QStringList &userIds() const { return m_userIds; }
 
     // A share link for user `index` (security none, the server's network).

@@ -172,7 +172,7 @@ private Q_SLOTS:
             m_vless = std::make_unique<VlessServerFixture>(QStringList{DevService::demoAccount().id});
             QVERIFY2(m_vless->start(), qPrintable(m_vless->errorString()));
             qputenv("TOVRA_CONNECTIVITY_URL", m_vless->probeUrl().toString().toUtf8());
-            tunnelArguments = {u"--tunnel-host"_s, m_vless->host(), u"--tunnel-port"_s, QString::number(m_vless->port())};
+            tunnelArguments = m_vless->devServiceArguments();
         }
         m_service = std::make_unique<DevService>(DevService::Options{.extraArguments = tunnelArguments});
         QVERIFY2(m_service->isRunning(), qPrintable(m_service->errorString()));
