@@ -31,6 +31,9 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr qsizetype kKeptCoreOutput = 4096;
+// Between attempts to give a lost helper its rules back: a helper that is starting refuses
+// connections at once.
+constexpr std::chrono::milliseconds kHelperRetry{100};
 
 [[noreturn]] void fail(const QString &message)
 {
@@ -95,8 +98,10 @@ QStringList userIdsOf(const QJsonObject &config)
 CoreProcessTunnel::CoreProcessTunnel(CoreProcessTunnelLimits limits, QString keyDirectory, QObject *parent,
                                      QString netdSocket)
     : TunnelPlugin(parent), m_limits(limits), m_secrets(std::move(keyDirectory)),
-      m_capture(DeviceCapture::Settings{}, std::move(netdSocket))
+      m_capture(DeviceCapture::Settings{.helperTimeout = limits.helperAnswer}, std::move(netdSocket))
 {
+    connect(&m_capture.helper(), &NetdClient::connectionClosed, this, &CoreProcessTunnel::onHelperRulesLost);
+    connect(&m_capture.helper(), &NetdClient::stateReported, this, &CoreProcessTunnel::onHelperState);
     m_tick.setInterval(m_limits.statusTick);
     connect(&m_tick, &QTimer::timeout, this, [this] { onTick(); });
     setSystemProxySetting(SystemProxySetting::platform());
@@ -112,6 +117,8 @@ void CoreProcessTunnel::setSystemProxySetting(std::unique_ptr<SystemProxySetting
 
 CoreProcessTunnel::~CoreProcessTunnel()
 {
+    // The helper's connection closes with it: nothing is left to restore.
+    disconnect(&m_capture.helper(), nullptr, this, nullptr);
     // A probe in flight must never resume into this tunnel once it is gone (its caller may be gone
     // too): its reply goes without finishing, and the coroutine that waits on it stays suspended.
     for (const QPointer<QNetworkReply> &probe : std::as_const(m_probes)) {
@@ -389,6 +396,65 @@ QCoro::Task<void> CoreProcessTunnel::releaseCapture(bool liftKillSwitch)
     }
     if (liftKillSwitch)
         setScope(TunnelScope::ProxyOnly); // the next run reports its own scope afresh
+}
+
+void CoreProcessTunnel::onHelperRulesLost()
+{
+    if (!m_captureEngaged && !m_killSwitchHeld)
+        return;
+    m_helperRulesLost = true;
+    if (!m_restoringHelperRules)
+        restoreHelperRules();
+}
+
+void CoreProcessTunnel::onHelperState(NetdState state)
+{
+    // While the rules are put back, an answer in between tells only half of them.
+    if (m_restoringHelperRules)
+        return;
+    if ((m_captureEngaged && !state.capture) || (m_killSwitchHeld && !state.killSwitch))
+        onHelperRulesLost();
+}
+
+QCoro::Task<void> CoreProcessTunnel::restoreHelperRules()
+{
+    // What is wanted is read afresh before each request: a stop or a new start changes it, and
+    // its own requests queue behind these, so theirs are the last word.
+    const QPointer<CoreProcessTunnel> self(this);
+    m_restoringHelperRules = true;
+    QElapsedTimer waiting;
+    waiting.start();
+    while (m_helperRulesLost && (m_captureEngaged || m_killSwitchHeld)) {
+        m_helperRulesLost = false;
+        std::optional<NetdState> state;
+        try {
+            if (m_killSwitchHeld)
+                state = co_await m_capture.holdKillSwitch();
+            if (!self)
+                co_return;
+            if (m_captureEngaged)
+                state = co_await m_capture.engage();
+        } catch (const std::exception &error) {
+            qDebug() << "CoreProcessTunnel: the network helper did not take its rules back:" << error.what();
+            state.reset();
+        }
+        if (!self)
+            co_return;
+        if (state && (state->capture || !m_captureEngaged) && (state->killSwitch || !m_killSwitchHeld))
+            continue; // held again, unless the connection closed once more meanwhile
+        m_helperRulesLost = true;
+        if (waiting.elapsed() >= m_limits.helperReturn.count()) {
+            qDebug() << "CoreProcessTunnel: the network helper is gone; the whole device is no longer carried";
+            m_helperRulesLost = false;
+            if (std::exchange(m_captureEngaged, false))
+                setScope(TunnelScope::ProxyOnlyHelperLost);
+            break;
+        }
+        co_await QCoro::sleepFor(kHelperRetry);
+        if (!self)
+            co_return;
+    }
+    m_restoringHelperRules = false;
 }
 
 void CoreProcessTunnel::cancelDelayProbes()

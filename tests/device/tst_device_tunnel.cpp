@@ -11,6 +11,8 @@
 #include "tunnel/core_process_tunnel.h"
 #include "tunnel/vless_link.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -76,6 +78,8 @@ private Q_SLOTS:
     void switchingServersLetsNothingOutBetweenRuns();
     void serverAddressPassesOnlyOnTheTunnelPort_data();
     void serverAddressPassesOnlyOnTheTunnelPort();
+    void helperRestartGetsItsRulesBack_data();
+    void helperRestartGetsItsRulesBack();
     void withoutTheHelperTheTunnelStaysProxyOnly();
     void supportToolRunsTheWholeDeviceUntilStopped();
 
@@ -102,7 +106,20 @@ private:
     {
         return inClient({u"nft"_s, u"list"_s, u"table"_s, u"inet"_s, u"tovra"_s}) == 0;
     }
-
+    // What the helper says it holds, asked over a connection of the test's own.
+    QJsonObject helperStatus()
+    {
+        QLocalSocket socket;
+        socket.connectToServer(m_socket);
+        if (!socket.waitForConnected(5000))
+            return {};
+        socket.write(R"({"command":"status"})" "\n");
+        while (!socket.canReadLine()) {
+            if (!socket.waitForReadyRead(5000))
+                return {};
+        }
+        return QJsonDocument::fromJson(socket.readLine()).object();
+    }
     // Packets that reached the internet side from the client other than to the VLESS server.
     qint64 leakedPackets();
     void resetLeakCounter();
@@ -451,6 +468,59 @@ void TestDeviceTunnel::serverAddressPassesOnlyOnTheTunnelPort()
         QVERIFY(m_webPeers.isEmpty());
     }
     QCOMPARE(awaitError(tunnel.stopVless()), QString());
+}
+
+void TestDeviceTunnel::helperRestartGetsItsRulesBack_data()
+{
+    QTest::addColumn<int>("stopSignal");
+    QTest::addColumn<bool>("helperReturns");
+    QTest::newRow("crashed, restarted by systemd") << int(SIGKILL) << true;
+    QTest::newRow("stopped and started again (an upgrade)") << int(SIGTERM) << true;
+    QTest::newRow("stopped for good") << int(SIGTERM) << false;
+}
+
+void TestDeviceTunnel::helperRestartGetsItsRulesBack()
+{
+    QFETCH(int, stopSignal);
+    QFETCH(bool, helperReturns);
+    CoreProcessTunnelLimits limits = testLimits();
+    limits.helperReturn = helperReturns ? 15s : 300ms;
+    CoreProcessTunnel tunnel(limits, m_dir.path(), nullptr, m_socket);
+    QSignalSpy scopes(&tunnel, &TunnelPlugin::scopeChanged);
+    tunnel.setDnsResolver(lab::kInternetHost);
+    tunnel.setKillSwitch(true);
+    QCOMPARE(awaitError(tunnel.startVless(wholeDevice(m_vless->shareLink()))), QString());
+    QCOMPARE(tunnel.scope(), TunnelScope::WholeDevice);
+    scopes.clear();
+
+    ::kill(pid_t(m_helper->processId()), stopSignal);
+    QVERIFY(m_helper->waitForFinished(10000));
+    if (!helperReturns) {
+        // The client says so instead of claiming the whole device.
+        QTRY_COMPARE_WITH_TIMEOUT(tunnel.scope(), TunnelScope::ProxyOnlyHelperLost, 10000);
+        QCOMPARE(scopes.count(), 1);
+        QCOMPARE(awaitError(tunnel.stopVless()), QString());
+        return;
+    }
+    // The new helper starts with no table (it clears a crash's leftovers before it listens).
+    startHelper();
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_socket), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(helperStatus().value(u"capture"_s).toBool(), true, 10000);
+    QCOMPARE(helperStatus().value(u"killSwitch"_s).toBool(), true);
+    QByteArray rules;
+    inClient({u"nft"_s, u"list"_s, u"table"_s, u"inet"_s, u"tovra"_s}, &rules);
+    QVERIFY2(rules.contains("redirect to :") && rules.contains("reject"), rules.constData());
+    QCOMPARE(tunnel.scope(), TunnelScope::WholeDevice);
+    QCOMPARE(scopes.count(), 0);
+    // Carried again, and only through the tunnel.
+    resetLeakCounter();
+    m_webPeers.clear();
+    QCOMPARE(fetch(lab::kInternetHost), 0);
+    QCOMPARE(m_webPeers.size(), 1);
+    QVERIFY(m_webPeers.first() != QHostAddress(lab::kClientHost));
+    QCOMPARE(leakedPackets(), 0);
+    QCOMPARE(awaitError(tunnel.stopVless()), QString());
+    QVERIFY(!tableExists());
 }
 
 void TestDeviceTunnel::withoutTheHelperTheTunnelStaysProxyOnly()
