@@ -208,7 +208,12 @@ QCoro::Task<void> CoreProcessTunnel::startVless(TunnelStartOptions options)
     process->closeWriteChannel();
     configBytes.fill('\0');
 
-    bool ready = co_await waitForInbound(process, corePort);
+    QList<LoopbackInbound> inbounds{{QHostAddress::LocalHost, corePort}};
+    if (m_systemProxyPrepared)
+        inbounds.append({QHostAddress::LocalHost, m_systemProxyPort});
+    if (m_capturePrepared)
+        inbounds += m_capture.inbounds();
+    bool ready = co_await waitForInbounds(process, inbounds);
     if (ready && bypassesRelay()) {
         m_counters = std::make_unique<CoreTrafficCounters>(m_core->kind, apiPort);
         m_socksPort = corePort;
@@ -227,7 +232,7 @@ QCoro::Task<void> CoreProcessTunnel::startVless(TunnelStartOptions options)
             co_await releaseCapture(true);
             publish(TunnelState::Disconnected);
         }
-        fail(u"The tunnel core did not start: %1"_s.arg(output.isEmpty() ? u"no SOCKS inbound within the time limit"_s
+        fail(u"The tunnel core did not start: %1"_s.arg(output.isEmpty() ? u"its inbounds did not accept within the time limit"_s
                                                                          : output));
     }
     if (bypassesRelay())
@@ -239,16 +244,17 @@ QCoro::Task<void> CoreProcessTunnel::startVless(TunnelStartOptions options)
     publish(TunnelState::Connected);
 }
 
-QCoro::Task<bool> CoreProcessTunnel::waitForInbound(QPointer<QProcess> process, quint16 port)
+QCoro::Task<bool> CoreProcessTunnel::waitForInbounds(QPointer<QProcess> process, QList<LoopbackInbound> inbounds)
 {
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < m_limits.startTimeout.count()) {
+    qsizetype accepting = 0;
+    while (accepting < inbounds.size() && clock.elapsed() < m_limits.startTimeout.count()) {
         if (!process || process != m_process || process->state() != QProcess::Running)
             co_return false;
         // Released with deleteLater: the coroutine resumes inside the socket's own signals.
         const QScopedPointer<QTcpSocket, QScopedPointerDeleteLater> socket(new QTcpSocket);
-        socket->connectToHost(QHostAddress::LocalHost, port);
+        socket->connectToHost(inbounds.at(accepting).address, inbounds.at(accepting).port);
         // A refused attempt ends at once; waiting for `connected` alone would sit out the whole
         // attempt while the core is still starting.
         QElapsedTimer attempt;
@@ -259,12 +265,14 @@ QCoro::Task<bool> CoreProcessTunnel::waitForInbound(QPointer<QProcess> process, 
             const auto left = std::chrono::milliseconds(kAttemptMs - attempt.elapsed());
             co_await qCoro(socket.data(), &QAbstractSocket::stateChanged, left);
         }
-        if (socket->state() == QAbstractSocket::ConnectedState)
-            co_return process && process == m_process;
+        if (socket->state() == QAbstractSocket::ConnectedState) {
+            ++accepting;
+            continue;
+        }
         socket->abort();
         co_await QCoro::sleepFor(std::chrono::milliseconds(10));
     }
-    co_return false;
+    co_return accepting == inbounds.size() && process && process == m_process;
 }
 
 QCoro::Task<int> CoreProcessTunnel::getConnectedServerDelay(QString url)

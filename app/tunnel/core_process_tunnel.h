@@ -26,7 +26,7 @@ struct CoreProcessTunnelLimits
     std::chrono::milliseconds probeTimeout{10'000};    // one delay probe, below the caller's own limit
     std::chrono::milliseconds stopGracePeriod{3'000};  // after terminate, before kill
     std::chrono::milliseconds statusTick{1'000};       // cadence of CONNECTED events
-    std::chrono::milliseconds startTimeout{10'000};    // finding the core; until its SOCKS inbound accepts
+    std::chrono::milliseconds startTimeout{10'000};    // finding the core; until its inbounds accept
     std::chrono::milliseconds helperAnswer{5'000};     // one answer of the network helper
     std::chrono::milliseconds helperReturn{5'000};     // for a lost helper to take the rules back
 };
@@ -81,7 +81,8 @@ public:
 private:
     enum class Phase { Idle, Starting, Running, Stopping };
 
-    QCoro::Task<bool> waitForInbound(QPointer<QProcess> process, quint16 port);
+    // Until every inbound the run relies on accepts: the core starts them in no fixed order.
+    QCoro::Task<bool> waitForInbounds(QPointer<QProcess> process, QList<LoopbackInbound> inbounds);
     void onCoreFinished(QProcess *process);
     // Capture for a start that is not proxy-only; returns the configuration to run.
     // Ends the running core; capture and kill switch are left as they are.
