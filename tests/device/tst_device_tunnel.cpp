@@ -52,6 +52,16 @@ TunnelStartOptions wholeDevice(const QString &link)
     return options;
 }
 
+// Qt's own complaints while a test runs (the core's counters are read through Qt's HTTP/2 client).
+QStringList g_qtMessages;
+QtMessageHandler g_previousHandler = nullptr;
+
+void recordMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    g_qtMessages.append(message);
+    g_previousHandler(type, context, message);
+}
+
 QHostAddress plainAddress(const QHostAddress &address)
 {
     bool mapped = false;
@@ -277,6 +287,9 @@ void TestDeviceTunnel::resetLeakCounter()
 
 void TestDeviceTunnel::captureCarriesProgramsWithoutProxySettings()
 {
+    g_qtMessages.clear();
+    g_previousHandler = qInstallMessageHandler(recordMessage);
+    const auto restoreHandler = qScopeGuard([] { qInstallMessageHandler(g_previousHandler); });
     CoreProcessTunnel tunnel(testLimits(), m_dir.path(), nullptr, m_socket);
     QSignalSpy events(&tunnel, &TunnelPlugin::statusChanged);
     QCOMPARE(awaitError(tunnel.initializeVless({})), QString());
@@ -291,6 +304,9 @@ void TestDeviceTunnel::captureCarriesProgramsWithoutProxySettings()
     QCOMPARE(page, "hello"_ba);
     // The traffic figures count what the capture carried, which never passed the SOCKS port.
     QTRY_VERIFY_WITH_TIMEOUT(lastOf(events).downloadTotal >= page.size() && lastOf(events).uploadTotal > 0, 5000);
+    // Read quietly: a reading a tick must not make Qt's HTTP/2 client complain about its cache.
+    const auto caching = [](const QString &message) { return message.contains(u"caching"_s); };
+    QVERIFY2(std::none_of(g_qtMessages.cbegin(), g_qtMessages.cend(), caching), qPrintable(g_qtMessages.join(u'\n')));
     QCOMPARE(m_webPeers.size(), 1);
     // From the VLESS server's side of the internet, never from the client itself.
     QVERIFY2(m_webPeers.first() != QHostAddress(lab::kClientHost), qPrintable(m_webPeers.first().toString()));
