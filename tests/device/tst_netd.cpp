@@ -352,9 +352,10 @@ void TestNetd::refusesAnotherUser()
 
     // The client a user of another account would run: it must read why it was turned away, never
     // a reset, however its request and the helper's close cross (they often did).
+    const QList<NetdServer> servers{tcp(u"10.77.0.9"_s)};
     for (int attempt = 0; attempt < 20; ++attempt) {
         NetdClient client(m_socket);
-        const Outcome<NetdState> answer = await(client.captureOn(12345, 12346, 7, {tcp(u"10.77.0.9"_s)}));
+        const Outcome<NetdState> answer = await(client.captureOn(12345, 12346, 7, servers));
         QVERIFY2(answer.error.endsWith(u"refused capture-on: not permitted"_s), qPrintable(answer.error));
     }
     QVERIFY(!tableExists());
