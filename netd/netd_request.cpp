@@ -34,26 +34,48 @@ quint64 wholeNumber(const QJsonObject &request, const char *key, quint64 low, qu
     return quint64(number);
 }
 
-QList<QHostAddress> serverAddresses(const QJsonObject &request)
+QHostAddress serverAddress(const QJsonValue &item)
+{
+    const QString text = item.toString();
+    QHostAddress address;
+    // setAddress alone accepts forms a rule must not see: a scope id, surrounding blanks.
+    if (!item.isString() || text.contains(u'%') || text.trimmed() != text || !address.setAddress(text))
+        refuse(u"a server address must be an IPv4 or IPv6 address"_s);
+    if (address.isLoopback() || address.isMulticast() || address.isBroadcast()
+        || address == QHostAddress::AnyIPv4 || address == QHostAddress::AnyIPv6)
+        refuse(u"server %1 is not a unicast address"_s.arg(address.toString()));
+    return address;
+}
+
+NetdServer::Protocol serverProtocol(const QJsonValue &item)
+{
+    if (item == QJsonValue(QLatin1StringView(P::kTcp)))
+        return NetdServer::Protocol::Tcp;
+    if (item == QJsonValue(QLatin1StringView(P::kUdp)))
+        return NetdServer::Protocol::Udp;
+    refuse(u"a server protocol must be %1 or %2"_s.arg(QLatin1StringView(P::kTcp), QLatin1StringView(P::kUdp)));
+}
+
+QList<NetdServer> servers(const QJsonObject &request)
 {
     const QJsonValue value = request.value(QLatin1StringView(P::kServers));
     const QJsonArray list = value.toArray();
     if (!value.isArray() || list.isEmpty() || list.size() > P::kMaxServers)
-        refuse(u"servers must list 1 to %1 addresses"_s.arg(P::kMaxServers));
-    QList<QHostAddress> addresses;
+        refuse(u"servers must list 1 to %1 servers"_s.arg(P::kMaxServers));
+    static const QSet<QString> fields{P::kAddress, P::kPort, P::kProtocol};
+    QList<NetdServer> parsed;
     for (const QJsonValue &item : list) {
-        const QString text = item.toString();
-        QHostAddress address;
-        // setAddress alone accepts forms a rule must not see: a scope id, surrounding blanks.
-        if (!item.isString() || text.contains(u'%') || text.trimmed() != text || !address.setAddress(text))
-            refuse(u"servers must hold IPv4 or IPv6 addresses"_s);
-        if (address.isLoopback() || address.isMulticast() || address.isBroadcast()
-            || address == QHostAddress::AnyIPv4 || address == QHostAddress::AnyIPv6)
-            refuse(u"server %1 is not a unicast address"_s.arg(address.toString()));
-        if (!addresses.contains(address))
-            addresses.append(address);
+        const QJsonObject server = item.toObject();
+        const QStringList keys = server.keys();
+        if (!item.isObject() || QSet<QString>(keys.begin(), keys.end()) != fields)
+            refuse(u"a server is an object of address, port and protocol"_s);
+        const NetdServer next{serverAddress(server.value(QLatin1StringView(P::kAddress))),
+                              quint16(wholeNumber(server, P::kPort, 1, 65535)),
+                              serverProtocol(server.value(QLatin1StringView(P::kProtocol)))};
+        if (!parsed.contains(next))
+            parsed.append(next);
     }
-    return addresses;
+    return parsed;
 }
 
 NetdRequest read(const QByteArray &line)
@@ -88,7 +110,7 @@ NetdRequest read(const QByteArray &line)
     parsed.command = command;
     if (fields.contains(QLatin1StringView(P::kMark))) {
         parsed.mark = quint32(wholeNumber(request, P::kMark, 1, 0xffffffffu));
-        parsed.servers = serverAddresses(request);
+        parsed.servers = servers(request);
     }
     if (fields.contains(QLatin1StringView(P::kRedirectPort))) {
         parsed.redirectPort = quint16(wholeNumber(request, P::kRedirectPort, 1, 65535));

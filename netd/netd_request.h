@@ -1,5 +1,7 @@
 #pragma once
 
+#include "netd_protocol.h"
+
 #include <QByteArray>
 #include <QHostAddress>
 #include <QList>
@@ -18,7 +20,7 @@ struct NetdRequest
     quint16 redirectPort = 0;    // CaptureOn
     quint16 dnsPort = 0;         // CaptureOn
     quint32 mark = 0;            // CaptureOn, KillSwitchOn
-    QList<QHostAddress> servers; // CaptureOn, KillSwitchOn: unicast, without scope
+    QList<NetdServer> servers;   // CaptureOn, KillSwitchOn
 
     bool operator==(const NetdRequest &) const = default;
 };

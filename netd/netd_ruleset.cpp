@@ -6,14 +6,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString addressSet(const QList<QHostAddress> &servers, QAbstractSocket::NetworkLayerProtocol family)
+// One rule that lets the tunnel's connections to one server pass: that address, port and protocol.
+QString serverRule(const NetdServer &server, const QString &verdict)
 {
-    QStringList items;
-    for (const QHostAddress &server : servers) {
-        if (server.protocol() == family)
-            items.append(server.toString());
-    }
-    return items.join(u", "_s);
+    const bool v4 = server.address.protocol() == QAbstractSocket::IPv4Protocol;
+    const bool tcp = server.protocol == NetdServer::Protocol::Tcp;
+    return u"        %1 daddr %2 %3 dport %4 %5\n"_s.arg(v4 ? u"ip"_s : u"ip6"_s, server.address.toString(),
+                                                       tcp ? u"tcp"_s : u"udp"_s)
+        .arg(server.port)
+        .arg(verdict);
 }
 
 QString mark(quint32 value)
@@ -21,17 +22,15 @@ QString mark(quint32 value)
     return u"0x%1"_s.arg(value, 8, 16, QLatin1Char('0'));
 }
 
-// What passes untouched: the core's own sockets, the machine itself, the tunnel's servers.
-QString exemptions(const QSet<quint32> &marks, const QList<QHostAddress> &servers, const QString &verdict)
+// What passes untouched: the core's own sockets, the machine itself, the tunnel's connections.
+QString exemptions(const QSet<quint32> &marks, const QList<NetdServer> &servers, const QString &verdict)
 {
     QString rules;
     for (const quint32 value : marks)
         rules += u"        meta mark %1 %2\n"_s.arg(mark(value), verdict);
     rules += u"        fib daddr type local %1\n"_s.arg(verdict);
-    if (const QString v4 = addressSet(servers, QAbstractSocket::IPv4Protocol); !v4.isEmpty())
-        rules += u"        ip daddr { %1 } %2\n"_s.arg(v4, verdict);
-    if (const QString v6 = addressSet(servers, QAbstractSocket::IPv6Protocol); !v6.isEmpty())
-        rules += u"        ip6 daddr { %1 } %2\n"_s.arg(v6, verdict);
+    for (const NetdServer &server : servers)
+        rules += serverRule(server, verdict);
     return rules;
 }
 
@@ -45,14 +44,14 @@ QByteArray netdRuleset(const NetdPolicy &policy)
         return script.toUtf8();
 
     QSet<quint32> marks;
-    QList<QHostAddress> servers;
+    QList<NetdServer> servers;
     if (policy.capture) {
         marks.insert(policy.capture->mark);
         servers += policy.capture->servers;
     }
     if (policy.killSwitch) {
         marks.insert(policy.killSwitch->mark);
-        for (const QHostAddress &server : policy.killSwitch->servers) {
+        for (const NetdServer &server : policy.killSwitch->servers) {
             if (!servers.contains(server))
                 servers.append(server);
         }
@@ -63,7 +62,8 @@ QByteArray netdRuleset(const NetdPolicy &policy)
         // Every new IPv4 TCP connection and every DNS query of the machine goes to the core's
         // inbounds on loopback; the core reads the original destination of each connection. IPv6
         // TCP is held back by the guard instead (programs fall back to IPv4): V2Ray 4 cannot read
-        // the original destination of a redirected IPv6 connection.
+        // the original destination of a redirected IPv6 connection. A query to a resolver on the
+        // server's own machine is redirected like any other: only the tunnel's port passes.
         QSet<quint32> captureMark{policy.capture->mark};
         script += u"    chain capture {\n"
                   "        type nat hook output priority -100; policy accept;\n"_s

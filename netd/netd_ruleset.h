@@ -1,14 +1,16 @@
 #pragma once
 
+#include "netd_protocol.h"
+
 #include <QByteArray>
-#include <QHostAddress>
 #include <QList>
 
 #include <optional>
 
 // What tovra-netd enforces: the capture (redirecting the machine's TCP and DNS to the core) and
 // the kill switch (nothing leaves except to the tunnel's server or from the core). Either lets
-// the core's marked sockets and the server addresses pass.
+// the core's marked sockets pass, and the tunnel's own connections to its servers (their port and
+// protocol only).
 struct NetdPolicy
 {
     struct Capture
@@ -16,13 +18,13 @@ struct NetdPolicy
         quint16 redirectPort = 0;
         quint16 dnsPort = 0;
         quint32 mark = 0;
-        QList<QHostAddress> servers;
+        QList<NetdServer> servers;
         bool operator==(const Capture &) const = default;
     };
     struct KillSwitch
     {
         quint32 mark = 0;
-        QList<QHostAddress> servers;
+        QList<NetdServer> servers;
         bool operator==(const KillSwitch &) const = default;
     };
 

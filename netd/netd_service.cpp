@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QTimer>
 
 #include <sys/socket.h>
 
@@ -14,6 +15,8 @@ using namespace Qt::StringLiterals;
 namespace P = NetdProtocol;
 
 namespace {
+
+constexpr std::chrono::seconds kTurnedAwayLinger{5};
 
 std::optional<uid_t> peerUid(QLocalSocket *socket)
 {
@@ -61,9 +64,7 @@ void NetdService::accept(QLocalSocket *socket)
     const std::optional<uid_t> uid = peerUid(socket);
     if (!uid || *uid != m_servedUid) {
         qWarning().noquote() << u"tovra-netd: refused a connection from uid %1"_s.arg(uid ? qint64(*uid) : -1);
-        socket->write(refusal(u"not permitted"_s));
-        socket->disconnectFromServer();
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        turnAway(socket);
         return;
     }
     connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readRequests(socket); });
@@ -72,6 +73,22 @@ void NetdService::accept(QLocalSocket *socket)
         socket->deleteLater();
     });
     readRequests(socket);
+}
+
+void NetdService::turnAway(QLocalSocket *socket)
+{
+    // Closing a socket that holds unread data resets the connection, and the peer loses the answer
+    // with it. So: the answer, then the end of our side, then the close once the peer has read
+    // both and closed its own side; what it sends meanwhile is read and dropped.
+    const auto drain = [socket] { socket->readAll(); };
+    connect(socket, &QLocalSocket::readyRead, socket, drain);
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    drain();
+    socket->write(refusal(u"not permitted"_s));
+    socket->flush();
+    ::shutdown(int(socket->socketDescriptor()), SHUT_WR);
+    // A peer that never closes its side does not keep the connection.
+    QTimer::singleShot(kTurnedAwayLinger, socket, &QLocalSocket::abort);
 }
 
 void NetdService::readRequests(QLocalSocket *socket)

@@ -35,6 +35,8 @@ public:
 
 private:
     void accept(QLocalSocket *socket);
+    // Answers a peer that is not the served user "not permitted" and ends the connection.
+    void turnAway(QLocalSocket *socket);
     void readRequests(QLocalSocket *socket);
     QByteArray answer(QLocalSocket *socket, const QByteArray &line);
     QString enforce(const NetdPolicy &next);

@@ -71,6 +71,8 @@ QString scopeText(TunnelScope scope)
         return u"programs that use the SOCKS5 proxy: tovra-netd is not installed"_s;
     case TunnelScope::ProxyOnlyHelperFailed:
         return u"programs that use the SOCKS5 proxy: tovra-netd refused the capture"_s;
+    case TunnelScope::ProxyOnlyHelperLost:
+        return u"programs that use the SOCKS5 proxy: tovra-netd stopped and did not take the capture back"_s;
     case TunnelScope::SystemProxy:
         return u"programs that follow the system proxy settings"_s;
     }

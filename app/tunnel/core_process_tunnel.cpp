@@ -31,6 +31,9 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr qsizetype kKeptCoreOutput = 4096;
+// Between attempts to give a lost helper its rules back: a helper that is starting refuses
+// connections at once.
+constexpr std::chrono::milliseconds kHelperRetry{100};
 
 [[noreturn]] void fail(const QString &message)
 {
@@ -95,8 +98,10 @@ QStringList userIdsOf(const QJsonObject &config)
 CoreProcessTunnel::CoreProcessTunnel(CoreProcessTunnelLimits limits, QString keyDirectory, QObject *parent,
                                      QString netdSocket)
     : TunnelPlugin(parent), m_limits(limits), m_secrets(std::move(keyDirectory)),
-      m_capture(DeviceCapture::Settings{}, std::move(netdSocket))
+      m_capture(DeviceCapture::Settings{.helperTimeout = limits.helperAnswer}, std::move(netdSocket))
 {
+    connect(&m_capture.helper(), &NetdClient::connectionClosed, this, &CoreProcessTunnel::onHelperRulesLost);
+    connect(&m_capture.helper(), &NetdClient::stateReported, this, &CoreProcessTunnel::onHelperState);
     m_tick.setInterval(m_limits.statusTick);
     connect(&m_tick, &QTimer::timeout, this, [this] { onTick(); });
     setSystemProxySetting(SystemProxySetting::platform());
@@ -112,6 +117,8 @@ void CoreProcessTunnel::setSystemProxySetting(std::unique_ptr<SystemProxySetting
 
 CoreProcessTunnel::~CoreProcessTunnel()
 {
+    // The helper's connection closes with it: nothing is left to restore.
+    disconnect(&m_capture.helper(), nullptr, this, nullptr);
     // A probe in flight must never resume into this tunnel once it is gone (its caller may be gone
     // too): its reply goes without finishing, and the coroutine that waits on it stays suspended.
     for (const QPointer<QNetworkReply> &probe : std::as_const(m_probes)) {
@@ -201,7 +208,12 @@ QCoro::Task<void> CoreProcessTunnel::startVless(TunnelStartOptions options)
     process->closeWriteChannel();
     configBytes.fill('\0');
 
-    bool ready = co_await waitForInbound(process, corePort);
+    QList<LoopbackInbound> inbounds{{QHostAddress::LocalHost, corePort}};
+    if (m_systemProxyPrepared)
+        inbounds.append({QHostAddress::LocalHost, m_systemProxyPort});
+    if (m_capturePrepared)
+        inbounds += m_capture.inbounds();
+    bool ready = co_await waitForInbounds(process, inbounds);
     if (ready && bypassesRelay()) {
         m_counters = std::make_unique<CoreTrafficCounters>(m_core->kind, apiPort);
         m_socksPort = corePort;
@@ -220,7 +232,7 @@ QCoro::Task<void> CoreProcessTunnel::startVless(TunnelStartOptions options)
             co_await releaseCapture(true);
             publish(TunnelState::Disconnected);
         }
-        fail(u"The tunnel core did not start: %1"_s.arg(output.isEmpty() ? u"no SOCKS inbound within the time limit"_s
+        fail(u"The tunnel core did not start: %1"_s.arg(output.isEmpty() ? u"its inbounds did not accept within the time limit"_s
                                                                          : output));
     }
     if (bypassesRelay())
@@ -232,16 +244,17 @@ QCoro::Task<void> CoreProcessTunnel::startVless(TunnelStartOptions options)
     publish(TunnelState::Connected);
 }
 
-QCoro::Task<bool> CoreProcessTunnel::waitForInbound(QPointer<QProcess> process, quint16 port)
+QCoro::Task<bool> CoreProcessTunnel::waitForInbounds(QPointer<QProcess> process, QList<LoopbackInbound> inbounds)
 {
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < m_limits.startTimeout.count()) {
+    qsizetype accepting = 0;
+    while (accepting < inbounds.size() && clock.elapsed() < m_limits.startTimeout.count()) {
         if (!process || process != m_process || process->state() != QProcess::Running)
             co_return false;
         // Released with deleteLater: the coroutine resumes inside the socket's own signals.
         const QScopedPointer<QTcpSocket, QScopedPointerDeleteLater> socket(new QTcpSocket);
-        socket->connectToHost(QHostAddress::LocalHost, port);
+        socket->connectToHost(inbounds.at(accepting).address, inbounds.at(accepting).port);
         // A refused attempt ends at once; waiting for `connected` alone would sit out the whole
         // attempt while the core is still starting.
         QElapsedTimer attempt;
@@ -252,12 +265,14 @@ QCoro::Task<bool> CoreProcessTunnel::waitForInbound(QPointer<QProcess> process, 
             const auto left = std::chrono::milliseconds(kAttemptMs - attempt.elapsed());
             co_await qCoro(socket.data(), &QAbstractSocket::stateChanged, left);
         }
-        if (socket->state() == QAbstractSocket::ConnectedState)
-            co_return process && process == m_process;
+        if (socket->state() == QAbstractSocket::ConnectedState) {
+            ++accepting;
+            continue;
+        }
         socket->abort();
         co_await QCoro::sleepFor(std::chrono::milliseconds(10));
     }
-    co_return false;
+    co_return accepting == inbounds.size() && process && process == m_process;
 }
 
 QCoro::Task<int> CoreProcessTunnel::getConnectedServerDelay(QString url)
@@ -389,6 +404,65 @@ QCoro::Task<void> CoreProcessTunnel::releaseCapture(bool liftKillSwitch)
     }
     if (liftKillSwitch)
         setScope(TunnelScope::ProxyOnly); // the next run reports its own scope afresh
+}
+
+void CoreProcessTunnel::onHelperRulesLost()
+{
+    if (!m_captureEngaged && !m_killSwitchHeld)
+        return;
+    m_helperRulesLost = true;
+    if (!m_restoringHelperRules)
+        restoreHelperRules();
+}
+
+void CoreProcessTunnel::onHelperState(NetdState state)
+{
+    // While the rules are put back, an answer in between tells only half of them.
+    if (m_restoringHelperRules)
+        return;
+    if ((m_captureEngaged && !state.capture) || (m_killSwitchHeld && !state.killSwitch))
+        onHelperRulesLost();
+}
+
+QCoro::Task<void> CoreProcessTunnel::restoreHelperRules()
+{
+    // What is wanted is read afresh before each request: a stop or a new start changes it, and
+    // its own requests queue behind these, so theirs are the last word.
+    const QPointer<CoreProcessTunnel> self(this);
+    m_restoringHelperRules = true;
+    QElapsedTimer waiting;
+    waiting.start();
+    while (m_helperRulesLost && (m_captureEngaged || m_killSwitchHeld)) {
+        m_helperRulesLost = false;
+        std::optional<NetdState> state;
+        try {
+            if (m_killSwitchHeld)
+                state = co_await m_capture.holdKillSwitch();
+            if (!self)
+                co_return;
+            if (m_captureEngaged)
+                state = co_await m_capture.engage();
+        } catch (const std::exception &error) {
+            qDebug() << "CoreProcessTunnel: the network helper did not take its rules back:" << error.what();
+            state.reset();
+        }
+        if (!self)
+            co_return;
+        if (state && (state->capture || !m_captureEngaged) && (state->killSwitch || !m_killSwitchHeld))
+            continue; // held again, unless the connection closed once more meanwhile
+        m_helperRulesLost = true;
+        if (waiting.elapsed() >= m_limits.helperReturn.count()) {
+            qDebug() << "CoreProcessTunnel: the network helper is gone; the whole device is no longer carried";
+            m_helperRulesLost = false;
+            if (std::exchange(m_captureEngaged, false))
+                setScope(TunnelScope::ProxyOnlyHelperLost);
+            break;
+        }
+        co_await QCoro::sleepFor(kHelperRetry);
+        if (!self)
+            co_return;
+    }
+    m_restoringHelperRules = false;
 }
 
 void CoreProcessTunnel::cancelDelayProbes()

@@ -26,7 +26,9 @@ struct CoreProcessTunnelLimits
     std::chrono::milliseconds probeTimeout{10'000};    // one delay probe, below the caller's own limit
     std::chrono::milliseconds stopGracePeriod{3'000};  // after terminate, before kill
     std::chrono::milliseconds statusTick{1'000};       // cadence of CONNECTED events
-    std::chrono::milliseconds startTimeout{10'000};    // finding the core; until its SOCKS inbound accepts
+    std::chrono::milliseconds startTimeout{10'000};    // finding the core; until its inbounds accept
+    std::chrono::milliseconds helperAnswer{5'000};     // one answer of the network helper
+    std::chrono::milliseconds helperReturn{5'000};     // for a lost helper to take the rules back
 };
 
 // The tunnel as a child process: an Xray-compatible core reads the configuration on standard input
@@ -79,7 +81,8 @@ public:
 private:
     enum class Phase { Idle, Starting, Running, Stopping };
 
-    QCoro::Task<bool> waitForInbound(QPointer<QProcess> process, quint16 port);
+    // Until every inbound the run relies on accepts: the core starts them in no fixed order.
+    QCoro::Task<bool> waitForInbounds(QPointer<QProcess> process, QList<LoopbackInbound> inbounds);
     void onCoreFinished(QProcess *process);
     // Capture for a start that is not proxy-only; returns the configuration to run.
     // Ends the running core; capture and kill switch are left as they are.
@@ -90,6 +93,12 @@ private:
     QCoro::Task<void> engageCapture();
     // Ends the capture (and, for a stop the user asked for, the kill switch); failures are logged.
     QCoro::Task<void> releaseCapture(bool liftKillSwitch);
+    // The helper's rules went with its connection (it stopped or restarted), or an answer said
+    // they are not held: they are put back at once; when the helper does not take them back in
+    // time, the run stops claiming the whole device.
+    void onHelperRulesLost();
+    void onHelperState(NetdState state);
+    QCoro::Task<void> restoreHelperRules();
     QCoro::Task<void> onTick();
     // Takes the totals and speeds from the relay or the core; false when the core did not answer.
     QCoro::Task<bool> readCounters();
@@ -111,6 +120,8 @@ private:
     bool m_systemProxyPrepared = false; // this run offers the whole device through the system proxy
     bool m_systemProxyApplied = false;
     bool m_killSwitchHeld = false;
+    bool m_helperRulesLost = false;   // capture or kill switch wanted but not held by the helper
+    bool m_restoringHelperRules = false;
 
     Phase m_phase = Phase::Idle;
     QPointer<QProcess> m_process;

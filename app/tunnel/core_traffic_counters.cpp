@@ -1,5 +1,6 @@
 #include "tunnel/core_traffic_counters.h"
 
+#include <QAbstractNetworkCache>
 #include <QJsonArray>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -96,6 +97,24 @@ std::optional<std::pair<QByteArrayView, qint64>> readStat(QByteArrayView message
     return std::pair{name, value};
 }
 
+// A cache that keeps nothing. Qt switches caching on for every set of headers an answer brings,
+// and a gRPC answer brings a second set after its body (the trailers). Qt refuses caching that is
+// switched on after body bytes arrived, and logs "caching was enabled after some bytes had been
+// written" each time, unless it was on from the first headers, which only happens with a cache.
+// The readings are POSTs, which Qt never stores anyway.
+class NothingKeptCache final : public QAbstractNetworkCache
+{
+public:
+    QNetworkCacheMetaData metaData(const QUrl &) override { return {}; }
+    void updateMetaData(const QNetworkCacheMetaData &) override {}
+    QIODevice *data(const QUrl &) override { return nullptr; }
+    bool remove(const QUrl &) override { return false; }
+    qint64 cacheSize() const override { return 0; }
+    QIODevice *prepare(const QNetworkCacheMetaData &) override { return nullptr; }
+    void insert(QIODevice *) override {}
+    void clear() override {}
+};
+
 } // namespace
 
 CoreTrafficCounters::CoreTrafficCounters(TunnelCore::Kind kind, quint16 apiPort)
@@ -103,6 +122,7 @@ CoreTrafficCounters::CoreTrafficCounters(TunnelCore::Kind kind, quint16 apiPort)
                                             : u"/v2ray.core.app.stats.command.StatsService/QueryStats"_s),
       m_apiPort(apiPort), m_network(std::make_unique<QNetworkAccessManager>())
 {
+    m_network->setCache(new NothingKeptCache); // taken over by the manager
 }
 
 CoreTrafficCounters::~CoreTrafficCounters()
@@ -197,9 +217,6 @@ QCoro::Task<std::optional<CoreTraffic>> CoreTrafficCounters::read()
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/grpc"));
     request.setRawHeader("te", "trailers");
     request.setTransferTimeout(5000);
-    // The answer's trailers arrive as a second set of headers, which would switch on caching
-    // after the body (and complain about it).
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     QNetworkReply *reply = m_network->post(request, queryBody());
     co_await reply;

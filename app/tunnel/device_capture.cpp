@@ -65,28 +65,33 @@ QString DeviceCapture::resolverFromEnvironment()
 }
 
 DeviceCapture::DeviceCapture(Settings settings, QString netdSocket)
-    : m_settings(std::move(settings)), m_netd(std::move(netdSocket))
+    : m_settings(std::move(settings)), m_netd(std::move(netdSocket), m_settings.helperTimeout)
 {
 }
 
 QCoro::Task<QJsonObject> DeviceCapture::prepare(QJsonObject config)
 {
     m_servers.clear();
-    for (const QString &host : serverHosts(config)) {
-        const QList<QHostAddress> addresses = co_await resolve(host);
-        if (QHostAddress(host).isNull()) {
+    for (const ServerEndpoint &server : serverEndpoints(config)) {
+        if (server.port == 0)
+            throw TunnelError(u"The server %1 has no valid port"_s.arg(server.host).toStdString());
+        const QList<QHostAddress> addresses = co_await resolve(server.host);
+        if (QHostAddress(server.host).isNull()) {
             // IPv4 first: a machine with a name's IPv6 address need not have IPv6 connectivity.
             const auto v4 = std::find_if(addresses.begin(), addresses.end(), [](const QHostAddress &address) {
                 return address.protocol() == QAbstractSocket::IPv4Protocol;
             });
-            pinServerAddress(config, host, v4 != addresses.end() ? *v4 : addresses.first());
+            pinServerAddress(config, server.host, v4 != addresses.end() ? *v4 : addresses.first());
         }
+        const auto protocol = server.udp ? NetdServer::Protocol::Udp : NetdServer::Protocol::Tcp;
         for (const QHostAddress &address : addresses) {
-            if (!m_servers.contains(address))
-                m_servers.append(address);
+            const NetdServer endpoint{address, server.port, protocol};
+            if (!m_servers.contains(endpoint))
+                m_servers.append(endpoint);
         }
     }
     const bool ipv6 = hasIPv6Loopback();
+    m_ipv6 = ipv6;
     m_redirectPort = freeLoopbackPort(ipv6);
     do {
         m_dnsPort = freeLoopbackPort(ipv6);
@@ -100,24 +105,32 @@ QCoro::Task<QJsonObject> DeviceCapture::prepare(QJsonObject config)
     co_return wholeDeviceConfig(config, whole);
 }
 
-QCoro::Task<void> DeviceCapture::engage()
+QList<LoopbackInbound> DeviceCapture::inbounds() const
 {
-    co_await m_netd.captureOn(m_redirectPort, m_dnsPort, m_settings.mark, m_servers);
+    QList<LoopbackInbound> inbounds{{QHostAddress::LocalHost, m_redirectPort}, {QHostAddress::LocalHost, m_dnsPort}};
+    if (m_ipv6)
+        inbounds.append({QHostAddress::LocalHostIPv6, m_dnsPort});
+    return inbounds;
 }
 
-QCoro::Task<void> DeviceCapture::holdKillSwitch()
+QCoro::Task<NetdState> DeviceCapture::engage()
 {
-    co_await m_netd.killSwitchOn(m_settings.mark, m_servers);
+    co_return co_await m_netd.captureOn(m_redirectPort, m_dnsPort, m_settings.mark, m_servers);
 }
 
-QCoro::Task<void> DeviceCapture::release()
+QCoro::Task<NetdState> DeviceCapture::holdKillSwitch()
 {
-    co_await m_netd.captureOff();
+    co_return co_await m_netd.killSwitchOn(m_settings.mark, m_servers);
 }
 
-QCoro::Task<void> DeviceCapture::liftKillSwitch()
+QCoro::Task<NetdState> DeviceCapture::release()
 {
-    co_await m_netd.killSwitchOff();
+    co_return co_await m_netd.captureOff();
+}
+
+QCoro::Task<NetdState> DeviceCapture::liftKillSwitch()
+{
+    co_return co_await m_netd.killSwitchOff();
 }
 
 #include "device_capture.moc"

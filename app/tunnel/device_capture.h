@@ -1,17 +1,19 @@
 #pragma once
 
 #include "tunnel/netd_client.h"
+#include "tunnel/tunnel_core.h"
 #include "tunnel/whole_device_config.h"
 
-#include <QHostAddress>
 #include <QJsonObject>
 #include <QList>
 
 #include <QCoroTask>
 
+#include <chrono>
+
 // The whole device through one tunnel run: prepares the core's configuration for capture, then
 // asks tovra-netd to capture and to hold the kill switch. One object per tunnel; it remembers the
-// server addresses and ports of the run being prepared.
+// servers and ports of the run being prepared.
 class DeviceCapture
 {
 public:
@@ -20,6 +22,7 @@ public:
         // TOVRA_DNS_RESOLVER when set, else the default.
         QString resolver = resolverFromEnvironment();
         quint32 mark = WholeDeviceSettings::kDefaultMark;
+        std::chrono::milliseconds helperTimeout{5'000}; // for each answer of the helper
     };
 
     static QString resolverFromEnvironment();
@@ -31,26 +34,35 @@ public:
 
     // Whether the helper is installed.
     bool available() const { return m_netd.isInstalled(); }
+    // The connection to the helper, for what it reports.
+    NetdClient &helper() { return m_netd; }
 
     // The configuration with the whole-device inbounds; server names are resolved here and pinned
-    // (see pinServerAddress). Throws TunnelError when a server name does not resolve.
+    // (see pinServerAddress). Throws TunnelError when a server name does not resolve or a server
+    // has no valid port.
     QCoro::Task<QJsonObject> prepare(QJsonObject config);
 
-    // Each throws TunnelError when the helper refuses or cannot be reached.
-    QCoro::Task<void> engage();
-    QCoro::Task<void> holdKillSwitch();
-    QCoro::Task<void> release();
-    QCoro::Task<void> liftKillSwitch();
+    // Each returns what the helper holds afterwards; throws TunnelError when the helper refuses or
+    // cannot be reached.
+    QCoro::Task<NetdState> engage();
+    QCoro::Task<NetdState> holdKillSwitch();
+    QCoro::Task<NetdState> release();
+    QCoro::Task<NetdState> liftKillSwitch();
+
+    // Where the capture sends the machine's traffic: the core's inbounds of the run being prepared,
+    // which must accept before the capture is engaged.
+    QList<LoopbackInbound> inbounds() const;
 
     // The loopback port of the transparent inbound while a run is prepared (for tests and support).
     quint16 redirectPort() const { return m_redirectPort; }
     quint16 dnsPort() const { return m_dnsPort; }
-    const QList<QHostAddress> &servers() const { return m_servers; }
+    const QList<NetdServer> &servers() const { return m_servers; }
 
 private:
     Settings m_settings;
     NetdClient m_netd;
-    QList<QHostAddress> m_servers;
+    QList<NetdServer> m_servers;
     quint16 m_redirectPort = 0;
     quint16 m_dnsPort = 0;
+    bool m_ipv6 = false; // the DNS inbound also listens on ::1
 };

@@ -19,11 +19,17 @@ namespace {
     throw TunnelError(message.toStdString());
 }
 
-QJsonArray addressList(const QList<QHostAddress> &servers)
+QJsonArray serverList(const QList<NetdServer> &servers)
 {
     QJsonArray list;
-    for (const QHostAddress &server : servers)
-        list.append(server.toString());
+    for (const NetdServer &server : servers) {
+        list.append(QJsonObject{
+            {QLatin1StringView(P::kAddress), server.address.toString()},
+            {QLatin1StringView(P::kPort), server.port},
+            {QLatin1StringView(P::kProtocol),
+             QLatin1StringView(server.protocol == NetdServer::Protocol::Tcp ? P::kTcp : P::kUdp)},
+        });
+    }
     return list;
 }
 
@@ -43,6 +49,7 @@ QString NetdClient::socketPathFromEnvironment()
 NetdClient::NetdClient(QString socketPath, std::chrono::milliseconds timeout, QObject *parent)
     : QObject(parent), m_socketPath(std::move(socketPath)), m_timeout(timeout)
 {
+    connect(&m_socket, &QLocalSocket::disconnected, this, &NetdClient::connectionClosed);
 }
 
 bool NetdClient::isInstalled() const
@@ -50,36 +57,36 @@ bool NetdClient::isInstalled() const
     return QFileInfo(m_socketPath).exists();
 }
 
-QCoro::Task<void> NetdClient::captureOn(quint16 redirectPort, quint16 dnsPort, quint32 mark,
-                                        QList<QHostAddress> servers)
+QCoro::Task<NetdState> NetdClient::captureOn(quint16 redirectPort, quint16 dnsPort, quint32 mark,
+                                             QList<NetdServer> servers)
 {
     // Named requests: gcc 12 destroys a braced temporary inside a co_await expression twice.
     QJsonObject request = command(P::kCaptureOn);
     request.insert(QLatin1StringView(P::kRedirectPort), redirectPort);
     request.insert(QLatin1StringView(P::kDnsPort), dnsPort);
     request.insert(QLatin1StringView(P::kMark), qint64(mark));
-    request.insert(QLatin1StringView(P::kServers), addressList(servers));
-    co_await send(request);
+    request.insert(QLatin1StringView(P::kServers), serverList(servers));
+    co_return co_await send(request);
 }
 
-QCoro::Task<void> NetdClient::captureOff()
+QCoro::Task<NetdState> NetdClient::captureOff()
 {
     const QJsonObject request = command(P::kCaptureOff);
-    co_await send(request);
+    co_return co_await send(request);
 }
 
-QCoro::Task<void> NetdClient::killSwitchOn(quint32 mark, QList<QHostAddress> servers)
+QCoro::Task<NetdState> NetdClient::killSwitchOn(quint32 mark, QList<NetdServer> servers)
 {
     QJsonObject request = command(P::kKillSwitchOn);
     request.insert(QLatin1StringView(P::kMark), qint64(mark));
-    request.insert(QLatin1StringView(P::kServers), addressList(servers));
-    co_await send(request);
+    request.insert(QLatin1StringView(P::kServers), serverList(servers));
+    co_return co_await send(request);
 }
 
-QCoro::Task<void> NetdClient::killSwitchOff()
+QCoro::Task<NetdState> NetdClient::killSwitchOff()
 {
     const QJsonObject request = command(P::kKillSwitchOff);
-    co_await send(request);
+    co_return co_await send(request);
 }
 
 QCoro::Task<void> NetdClient::connectOnce()
@@ -94,7 +101,13 @@ QCoro::Task<void> NetdClient::connectOnce()
         fail(u"The network helper at %1 cannot be reached: %2"_s.arg(m_socketPath, m_socket.errorString()));
 }
 
-QCoro::Task<void> NetdClient::send(QJsonObject request)
+void NetdClient::giveUp(const QString &why)
+{
+    m_socket.abort();
+    fail(why);
+}
+
+QCoro::Task<NetdState> NetdClient::send(QJsonObject request)
 {
     auto turn = co_await m_queue.wait();
     co_await connectOnce();
@@ -104,10 +117,14 @@ QCoro::Task<void> NetdClient::send(QJsonObject request)
             fail(u"The network helper closed the connection"_s);
         const auto ready = co_await qCoro(&m_socket, &QLocalSocket::readyRead, m_timeout);
         if (!ready && !m_socket.canReadLine())
-            fail(u"The network helper did not answer"_s);
+            giveUp(u"The network helper did not answer"_s);
     }
     const QJsonObject answer = QJsonDocument::fromJson(m_socket.readLine()).object();
     if (!answer.value(QLatin1StringView(P::kOk)).toBool())
         fail(u"The network helper refused %1: %2"_s.arg(request.value(QLatin1StringView(P::kCommand)).toString(),
                                                         answer.value(QLatin1StringView(P::kError)).toString()));
+    const NetdState state{answer.value(QLatin1StringView(P::kCapture)).toBool(),
+                          answer.value(QLatin1StringView(P::kKillSwitch)).toBool()};
+    Q_EMIT stateReported(state);
+    co_return state;
 }

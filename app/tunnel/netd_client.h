@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/serial_queue.h"
+#include "netd_protocol.h"
 
-#include <QHostAddress>
 #include <QJsonObject>
 #include <QList>
 #include <QLocalSocket>
@@ -12,6 +12,13 @@
 #include <QCoroTask>
 
 #include <chrono>
+
+// What the helper holds, as its last answer said.
+struct NetdState
+{
+    bool capture = false;
+    bool killSwitch = false;
+};
 
 // The client's side of tovra-netd (netd/netd_protocol.h). One connection, kept open: the helper
 // ends a capture when the connection that asked for it closes, so a client that dies takes its
@@ -30,14 +37,24 @@ public:
     // Whether the helper is installed (its socket exists).
     bool isInstalled() const;
 
-    QCoro::Task<void> captureOn(quint16 redirectPort, quint16 dnsPort, quint32 mark, QList<QHostAddress> servers);
-    QCoro::Task<void> captureOff();
-    QCoro::Task<void> killSwitchOn(quint32 mark, QList<QHostAddress> servers);
-    QCoro::Task<void> killSwitchOff();
+    QCoro::Task<NetdState> captureOn(quint16 redirectPort, quint16 dnsPort, quint32 mark, QList<NetdServer> servers);
+    QCoro::Task<NetdState> captureOff();
+    QCoro::Task<NetdState> killSwitchOn(quint32 mark, QList<NetdServer> servers);
+    QCoro::Task<NetdState> killSwitchOff();
+
+Q_SIGNALS:
+    // The connection to the helper ended (the helper stopped or restarted, or a request timed out
+    // and the connection was given up): whatever capture it held for us is gone.
+    void connectionClosed();
+    // An answer told what the helper holds now.
+    void stateReported(NetdState state);
 
 private:
-    QCoro::Task<void> send(QJsonObject request);
+    QCoro::Task<NetdState> send(QJsonObject request);
     QCoro::Task<void> connectOnce();
+    // Gives the connection up, so that an answer still on its way is never read as the answer to
+    // a later request.
+    [[noreturn]] void giveUp(const QString &why);
 
     QString m_socketPath;
     std::chrono::milliseconds m_timeout;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHostAddress>
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
@@ -36,6 +37,13 @@ struct TunnelCore
 // Finds the core (TOVRA_CORE if set, else xray on PATH, else v2ray) and identifies it by running its
 // version command. Throws TunnelError when none is usable.
 QCoro::Task<TunnelCore> locateTunnelCore(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+// A TCP port the core listens on: 127.0.0.1 or ::1 and the port.
+struct LoopbackInbound
+{
+    QHostAddress address;
+    quint16 port = 0;
+};
 
 // A TCP port free on 127.0.0.1 (and on ::1 when `alsoIPv6`) at this moment. Throws TunnelError.
 quint16 freeLoopbackPort(bool alsoIPv6 = false);

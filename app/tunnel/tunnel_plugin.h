@@ -35,6 +35,7 @@ enum class TunnelScope {
     WholeDevice,           // every program's TCP and DNS
     ProxyOnlyNoHelper,     // the whole device was asked for, but the helper is not installed
     ProxyOnlyHelperFailed, // the whole device was asked for, but the helper refused
+    ProxyOnlyHelperLost,   // the whole device was carried until the helper stopped and did not come back
     SystemProxy,           // the whole device was asked for: programs that follow the system proxy
 };
 

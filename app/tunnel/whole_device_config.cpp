@@ -162,16 +162,20 @@ QJsonObject systemProxyConfig(const QJsonObject &proxyConfig, quint16 port)
     return config;
 }
 
-QStringList serverHosts(const QJsonObject &config)
+QList<ServerEndpoint> serverEndpoints(const QJsonObject &config)
 {
-    QStringList hosts;
+    QList<ServerEndpoint> endpoints;
     QJsonObject copy = config;
-    forEachServer(copy, [&hosts](QJsonObject &, QJsonObject &server) {
-        const QString address = server.value(u"address"_s).toString();
-        if (!address.isEmpty() && !hosts.contains(address))
-            hosts.append(address);
+    forEachServer(copy, [&endpoints](QJsonObject &outbound, QJsonObject &server) {
+        const QString network = outbound.value(u"streamSettings"_s).toObject().value(u"network"_s).toString();
+        const int port = server.value(u"port"_s).toInt();
+        const ServerEndpoint endpoint{server.value(u"address"_s).toString(),
+                                      quint16(port >= 1 && port <= 65535 ? port : 0),
+                                      network == u"kcp" || network == u"mkcp" || network == u"quic"};
+        if (!endpoint.host.isEmpty() && !endpoints.contains(endpoint))
+            endpoints.append(endpoint);
     });
-    return hosts;
+    return endpoints;
 }
 
 void pinServerAddress(QJsonObject &config, const QString &host, const QHostAddress &address)

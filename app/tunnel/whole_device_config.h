@@ -33,8 +33,18 @@ QJsonObject wholeDeviceConfig(const QJsonObject &proxyConfig, const WholeDeviceS
 // point at, routed through the tunnel like the SOCKS inbound. Throws VlessLinkError for port 0.
 QJsonObject systemProxyConfig(const QJsonObject &proxyConfig, quint16 port);
 
-// The server addresses of the configuration's outbounds ("vnext" and "servers"), as written.
-QStringList serverHosts(const QJsonObject &config);
+// A server an outbound of the configuration reaches ("vnext" and "servers"), as written.
+struct ServerEndpoint
+{
+    QString host;
+    quint16 port = 0; // 0 when the configuration gives none in range
+    bool udp = false; // the transport runs over UDP (mKCP, QUIC)
+
+    bool operator==(const ServerEndpoint &) const = default;
+};
+
+// The servers of the configuration's outbounds, each once.
+QList<ServerEndpoint> serverEndpoints(const QJsonObject &config);
 
 // Replaces the server name `host` by `address` so that the core never looks the name up: under
 // capture its lookup would be sent into the tunnel it is still building. The name stays what TLS,

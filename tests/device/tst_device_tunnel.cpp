@@ -1,7 +1,8 @@
 // The whole device through the tunnel, the way a user meets it: an "internet" namespace with a web
 // server, dnsmasq and a real VLESS server (v2ray), a client namespace with the client's tunnel and
 // tovra-netd. Programs that know nothing of a proxy (curl, the system resolver) are run in the
-// client namespace; what arrives on the internet side, and from where, is watched there.
+// client namespace; what arrives on the internet side, and from where, is watched there: anything
+// from the client but the tunnel's own connections to the VLESS server's port is a leak.
 
 #include "network_lab.h"
 #include "tunnel_test_helpers.h"
@@ -10,6 +11,8 @@
 #include "tunnel/core_process_tunnel.h"
 #include "tunnel/vless_link.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -49,6 +52,16 @@ TunnelStartOptions wholeDevice(const QString &link)
     return options;
 }
 
+// Qt's own complaints while a test runs (the core's counters are read through Qt's HTTP/2 client).
+QStringList g_qtMessages;
+QtMessageHandler g_previousHandler = nullptr;
+
+void recordMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    g_qtMessages.append(message);
+    g_previousHandler(type, context, message);
+}
+
 QHostAddress plainAddress(const QHostAddress &address)
 {
     bool mapped = false;
@@ -73,6 +86,10 @@ private Q_SLOTS:
     void killSwitchLetsNothingOutWhenTheTunnelIsGone();
     void switchingServersLetsNothingOutBetweenRuns_data();
     void switchingServersLetsNothingOutBetweenRuns();
+    void serverAddressPassesOnlyOnTheTunnelPort_data();
+    void serverAddressPassesOnlyOnTheTunnelPort();
+    void helperRestartGetsItsRulesBack_data();
+    void helperRestartGetsItsRulesBack();
     void withoutTheHelperTheTunnelStaysProxyOnly();
     void supportToolRunsTheWholeDeviceUntilStopped();
 
@@ -99,9 +116,26 @@ private:
     {
         return inClient({u"nft"_s, u"list"_s, u"table"_s, u"inet"_s, u"tovra"_s}) == 0;
     }
+    // What the helper says it holds, asked over a connection of the test's own.
+    QJsonObject helperStatus()
+    {
+        QLocalSocket socket;
+        socket.connectToServer(m_socket);
+        if (!socket.waitForConnected(5000))
+            return {};
+        socket.write(R"({"command":"status"})" "\n");
+        while (!socket.canReadLine()) {
+            if (!socket.waitForReadyRead(5000))
+                return {};
+        }
+        return QJsonDocument::fromJson(socket.readLine()).object();
+    }
     // Packets that reached the internet side from the client other than to the VLESS server.
     qint64 leakedPackets();
     void resetLeakCounter();
+    // Counts what reaches the internet side from the client other than the tunnel to the VLESS
+    // server's port.
+    bool watchInternetSide();
     // Starts tovra-netd in the client namespace, serving the test's own uid.
     void startHelper();
 
@@ -162,19 +196,7 @@ void TestDeviceTunnel::initTestCase()
     QVERIFY(m_dnsmasq->waitForStarted(5000));
     QTRY_VERIFY_WITH_TIMEOUT(m_dnsLog.contains("started"), 10000);
 
-    const QString watch = uR"(table inet watch {
-    counter leaked {}
-    chain input {
-        type filter hook input priority 0; policy accept;
-        iifname "%1" ip daddr != 10.77.0.9 meta l4proto { tcp, udp, icmp } counter name "leaked"
-        iifname "%1" ip6 daddr != fd77::9 meta l4proto { tcp, udp } counter name "leaked"
-        iifname "%1" ip6 daddr != fd77::9 icmpv6 type echo-request counter name "leaked"
-    }
-})"_s.arg(m_network->internetLink());
-    QByteArray output;
-    QCOMPARE(lab::run(m_network->internet.exec() + QStringList{u"nft"_s, u"-f"_s, u"-"_s}, &output, 10000,
-                      watch.toUtf8()),
-             0);
+    QVERIFY(watchInternetSide());
 
     // From here the test thread lives in the client namespace: the tunnel's core and the helper
     // start there.
@@ -200,8 +222,11 @@ void TestDeviceTunnel::cleanup()
         m_helper.reset();
     }
     if (m_vless && !m_vless->isServerRunning()) {
-        const lab::Entered inInternet(m_network->internet);
-        m_vless->start();
+        {
+            const lab::Entered inInternet(m_network->internet);
+            m_vless->start();
+        }
+        watchInternetSide(); // the server's port changed
     }
 }
 
@@ -232,6 +257,29 @@ qint64 TestDeviceTunnel::leakedPackets()
     return match.hasMatch() ? match.captured(1).toLongLong() : -1;
 }
 
+bool TestDeviceTunnel::watchInternetSide()
+{
+    const QString watch = uR"(table inet watch
+delete table inet watch
+table inet watch {
+    counter leaked {}
+    chain input {
+        type filter hook input priority 0; policy accept;
+        iifname "%1" ip daddr 10.77.0.9 tcp dport %2 accept
+        iifname "%1" ip6 daddr fd77::9 tcp dport %2 accept
+        iifname "%1" meta nfproto ipv4 meta l4proto { tcp, udp, icmp } counter name "leaked"
+        iifname "%1" meta nfproto ipv6 meta l4proto { tcp, udp } counter name "leaked"
+        iifname "%1" icmpv6 type echo-request counter name "leaked"
+    }
+})"_s.arg(m_network->internetLink()).arg(m_vless->port());
+    QByteArray output;
+    const bool done = lab::run(m_network->internet.exec() + QStringList{u"nft"_s, u"-f"_s, u"-"_s}, &output, 10000,
+                               watch.toUtf8()) == 0;
+    if (!done)
+        qWarning() << "cannot watch the internet side:" << output;
+    return done;
+}
+
 void TestDeviceTunnel::resetLeakCounter()
 {
     m_network->internet.run({u"nft"_s, u"reset"_s, u"counter"_s, u"inet"_s, u"watch"_s, u"leaked"_s});
@@ -239,6 +287,9 @@ void TestDeviceTunnel::resetLeakCounter()
 
 void TestDeviceTunnel::captureCarriesProgramsWithoutProxySettings()
 {
+    g_qtMessages.clear();
+    g_previousHandler = qInstallMessageHandler(recordMessage);
+    const auto restoreHandler = qScopeGuard([] { qInstallMessageHandler(g_previousHandler); });
     CoreProcessTunnel tunnel(testLimits(), m_dir.path(), nullptr, m_socket);
     QSignalSpy events(&tunnel, &TunnelPlugin::statusChanged);
     QCOMPARE(awaitError(tunnel.initializeVless({})), QString());
@@ -253,6 +304,9 @@ void TestDeviceTunnel::captureCarriesProgramsWithoutProxySettings()
     QCOMPARE(page, "hello"_ba);
     // The traffic figures count what the capture carried, which never passed the SOCKS port.
     QTRY_VERIFY_WITH_TIMEOUT(lastOf(events).downloadTotal >= page.size() && lastOf(events).uploadTotal > 0, 5000);
+    // Read quietly: a reading a tick must not make Qt's HTTP/2 client complain about its cache.
+    const auto caching = [](const QString &message) { return message.contains(u"caching"_s); };
+    QVERIFY2(std::none_of(g_qtMessages.cbegin(), g_qtMessages.cend(), caching), qPrintable(g_qtMessages.join(u'\n')));
     QCOMPARE(m_webPeers.size(), 1);
     // From the VLESS server's side of the internet, never from the client itself.
     QVERIFY2(m_webPeers.first() != QHostAddress(lab::kClientHost), qPrintable(m_webPeers.first().toString()));
@@ -381,6 +435,106 @@ void TestDeviceTunnel::switchingServersLetsNothingOutBetweenRuns()
     QCOMPARE(fetch(lab::kInternetHost), 0);
     QCOMPARE(m_webPeers.size(), 1);
     QVERIFY(m_webPeers.first() != QHostAddress(lab::kClientHost));
+    QCOMPARE(awaitError(tunnel.stopVless()), QString());
+    QVERIFY(!tableExists());
+}
+
+void TestDeviceTunnel::serverAddressPassesOnlyOnTheTunnelPort_data()
+{
+    QTest::addColumn<bool>("coreRuns");
+    QTest::newRow("captured") << true;
+    QTest::newRow("kill switch held, core gone") << false;
+}
+
+void TestDeviceTunnel::serverAddressPassesOnlyOnTheTunnelPort()
+{
+    QFETCH(bool, coreRuns);
+    // The machine's resolver sits on the VPN server's own address, and the web server answers there
+    // too: neither may be reached beside the tunnel.
+    QVERIFY(m_network->client.setResolver(lab::kServerHost));
+    const auto restoreResolver = qScopeGuard([this] { m_network->client.setResolver(lab::kInternetHost); });
+    CoreProcessTunnel tunnel(testLimits(), m_dir.path(), nullptr, m_socket);
+    QSignalSpy statuses(&tunnel, &TunnelPlugin::statusChanged);
+    tunnel.setDnsResolver(lab::kInternetHost);
+    tunnel.setKillSwitch(true);
+    const TunnelInitOptions options; // named: gcc 12 destroys a braced temporary in a co_await twice
+    QCOMPARE(awaitError(tunnel.initializeVless(options)), QString());
+    QCOMPARE(awaitError(tunnel.startVless(wholeDevice(m_vless->shareLink()))), QString());
+    if (!coreRuns) {
+        ::kill(pid_t(tunnel.corePid()), SIGKILL);
+        QTRY_COMPARE_WITH_TIMEOUT(lastOf(statuses).state, TunnelState::Disconnected, 10000);
+    }
+    resetLeakCounter();
+    m_webPeers.clear();
+    QByteArray answer;
+    const int resolved = resolve(&answer);
+    const int fetched = fetch(lab::kServerHost);
+    QCOMPARE(leakedPackets(), 0);
+    if (coreRuns) {
+        // Both through the tunnel: the query to the resolver the tunnel uses, the page from the
+        // server's side.
+        QCOMPARE(resolved, 0);
+        QVERIFY2(answer.contains(kNameAddress.toLatin1()), answer.constData());
+        QCOMPARE(fetched, 0);
+        QCOMPARE(m_webPeers.size(), 1);
+        QVERIFY2(m_webPeers.first() != QHostAddress(lab::kClientHost), qPrintable(m_webPeers.first().toString()));
+    } else {
+        QVERIFY(resolved != 0);
+        QVERIFY(fetched != 0);
+        QVERIFY(m_webPeers.isEmpty());
+    }
+    QCOMPARE(awaitError(tunnel.stopVless()), QString());
+}
+
+void TestDeviceTunnel::helperRestartGetsItsRulesBack_data()
+{
+    QTest::addColumn<int>("stopSignal");
+    QTest::addColumn<bool>("helperReturns");
+    QTest::newRow("crashed, restarted by systemd") << int(SIGKILL) << true;
+    QTest::newRow("stopped and started again (an upgrade)") << int(SIGTERM) << true;
+    QTest::newRow("stopped for good") << int(SIGTERM) << false;
+}
+
+void TestDeviceTunnel::helperRestartGetsItsRulesBack()
+{
+    QFETCH(int, stopSignal);
+    QFETCH(bool, helperReturns);
+    CoreProcessTunnelLimits limits = testLimits();
+    limits.helperReturn = helperReturns ? 15s : 300ms;
+    CoreProcessTunnel tunnel(limits, m_dir.path(), nullptr, m_socket);
+    QSignalSpy scopes(&tunnel, &TunnelPlugin::scopeChanged);
+    tunnel.setDnsResolver(lab::kInternetHost);
+    tunnel.setKillSwitch(true);
+    QCOMPARE(awaitError(tunnel.startVless(wholeDevice(m_vless->shareLink()))), QString());
+    QCOMPARE(tunnel.scope(), TunnelScope::WholeDevice);
+    scopes.clear();
+
+    ::kill(pid_t(m_helper->processId()), stopSignal);
+    QVERIFY(m_helper->waitForFinished(10000));
+    if (!helperReturns) {
+        // The client says so instead of claiming the whole device.
+        QTRY_COMPARE_WITH_TIMEOUT(tunnel.scope(), TunnelScope::ProxyOnlyHelperLost, 10000);
+        QCOMPARE(scopes.count(), 1);
+        QCOMPARE(awaitError(tunnel.stopVless()), QString());
+        return;
+    }
+    // The new helper starts with no table (it clears a crash's leftovers before it listens).
+    startHelper();
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_socket), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(helperStatus().value(u"capture"_s).toBool(), true, 10000);
+    QCOMPARE(helperStatus().value(u"killSwitch"_s).toBool(), true);
+    QByteArray rules;
+    inClient({u"nft"_s, u"list"_s, u"table"_s, u"inet"_s, u"tovra"_s}, &rules);
+    QVERIFY2(rules.contains("redirect to :") && rules.contains("reject"), rules.constData());
+    QCOMPARE(tunnel.scope(), TunnelScope::WholeDevice);
+    QCOMPARE(scopes.count(), 0);
+    // Carried again, and only through the tunnel.
+    resetLeakCounter();
+    m_webPeers.clear();
+    QCOMPARE(fetch(lab::kInternetHost), 0);
+    QCOMPARE(m_webPeers.size(), 1);
+    QVERIFY(m_webPeers.first() != QHostAddress(lab::kClientHost));
+    QCOMPARE(leakedPackets(), 0);
     QCOMPARE(awaitError(tunnel.stopVless()), QString());
     QVERIFY(!tableExists());
 }

@@ -1,17 +1,23 @@
 // tovra-netd: what it accepts, the rules it writes (applied by real nftables in a namespace of the
 // test's own), and the helper process itself: another uid, malformed requests, a connection that
-// closes, a SIGKILL and a restart.
+// closes, a SIGKILL and a restart. And the client's side of the connection against a helper that
+// answers late.
 
 #include "netd_protocol.h"
 #include "netd_request.h"
 #include "netd_ruleset.h"
 #include "network_lab.h"
 #include "nftables.h"
+#include "tunnel_test_helpers.h"
+
+#include "tunnel/netd_client.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -23,7 +29,12 @@ Q_DECLARE_METATYPE(NetdRequest)
 
 namespace {
 
-NetdRequest captureOn(quint16 redirect, quint16 dns, quint32 mark, QList<QHostAddress> servers)
+NetdServer tcp(const QString &address, quint16 port = 443)
+{
+    return {QHostAddress(address), port, NetdServer::Protocol::Tcp};
+}
+
+NetdRequest captureOn(quint16 redirect, quint16 dns, quint32 mark, QList<NetdServer> servers)
 {
     NetdRequest request;
     request.command = NetdRequest::Command::CaptureOn;
@@ -54,8 +65,10 @@ QJsonObject ask(QLocalSocket &socket, const QByteArray &line)
 }
 
 const QByteArray kCapture =
-    R"({"command":"capture-on","redirectPort":12345,"dnsPort":12346,"mark":7,"servers":["10.77.0.9","fd77::9"]})";
-const QByteArray kKillSwitch = R"({"command":"kill-switch-on","mark":7,"servers":["10.77.0.9"]})";
+    R"({"command":"capture-on","redirectPort":12345,"dnsPort":12346,"mark":7,"servers":[)"
+    R"({"address":"10.77.0.9","port":443,"protocol":"tcp"},{"address":"fd77::9","port":443,"protocol":"tcp"}]})";
+const QByteArray kKillSwitch =
+    R"({"command":"kill-switch-on","mark":7,"servers":[{"address":"10.77.0.9","port":443,"protocol":"tcp"}]})";
 
 } // namespace
 
@@ -68,6 +81,7 @@ private Q_SLOTS:
     void acceptsWellFormedRequests();
     void refusesMalformedRequests_data();
     void refusesMalformedRequests();
+    void clientNeverTakesALateAnswerForAnotherRequest();
 
     void initTestCase();
     void cleanupTestCase();
@@ -107,14 +121,16 @@ void TestNetd::acceptsWellFormedRequests_data()
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<NetdRequest>("expected");
     QTest::newRow("capture, both families")
-        << kCapture
-        << captureOn(12345, 12346, 7, {QHostAddress(u"10.77.0.9"_s), QHostAddress(u"fd77::9"_s)});
-    QTest::newRow("capture, duplicate servers once, highest mark")
-        << R"({"command":"capture-on","redirectPort":1,"dnsPort":65535,"mark":4294967295,"servers":["1.2.3.4","1.2.3.4"]})"_ba
-        << captureOn(1, 65535, 0xffffffffu, {QHostAddress(u"1.2.3.4"_s)});
+        << kCapture << captureOn(12345, 12346, 7, {tcp(u"10.77.0.9"_s), tcp(u"fd77::9"_s)});
+    QTest::newRow("capture, duplicate servers once, highest mark, UDP transport")
+        << R"({"command":"capture-on","redirectPort":1,"dnsPort":65535,"mark":4294967295,"servers":[)"
+           R"({"address":"1.2.3.4","port":65535,"protocol":"udp"},{"address":"1.2.3.4","port":65535,"protocol":"udp"},)"
+           R"({"address":"1.2.3.4","port":1,"protocol":"tcp"}]})"_ba
+        << captureOn(1, 65535, 0xffffffffu,
+                     {{QHostAddress(u"1.2.3.4"_s), 65535, NetdServer::Protocol::Udp}, tcp(u"1.2.3.4"_s, 1)});
     NetdRequest kill = plain(NetdRequest::Command::KillSwitchOn);
     kill.mark = 7;
-    kill.servers = {QHostAddress(u"10.77.0.9"_s)};
+    kill.servers = {tcp(u"10.77.0.9"_s)};
     QTest::newRow("kill switch on") << kKillSwitch << kill;
     QTest::newRow("capture off") << R"({"command":"capture-off"})"_ba << plain(NetdRequest::Command::CaptureOff);
     QTest::newRow("kill switch off") << R"({"command":"kill-switch-off"})"_ba
@@ -136,39 +152,60 @@ void TestNetd::refusesMalformedRequests_data()
 {
     QTest::addColumn<QByteArray>("line");
     const QByteArray capture = R"({"command":"capture-on","redirectPort":%1,"dnsPort":%2,"mark":%3,"servers":%4})";
-    const auto withCapture = [&](const char *redirect, const char *dns, const char *mark, const char *servers) {
+    const auto withCapture = [&](const char *redirect, const char *dns, const char *mark, const QByteArray &servers) {
         return QByteArray(capture).replace("%1", redirect).replace("%2", dns).replace("%3", mark).replace("%4", servers);
     };
+    // One server entry with the given address, port and protocol (as JSON values).
+    const auto server = [](const char *address, const char *port = "443", const char *protocol = R"("tcp")") {
+        return QByteArray(R"({"address":)") + address + R"(,"port":)" + port + R"(,"protocol":)" + protocol + "}";
+    };
+    const auto withServer = [&](const QByteArray &entry) { return withCapture("80", "81", "1", "[" + entry + "]"); };
+    const QByteArray good = server(R"("1.2.3.4")");
     QTest::newRow("not JSON") << "capture-on 1 2"_ba;
     QTest::newRow("an array") << R"(["status"])"_ba;
     QTest::newRow("no command") << R"({"mark":1})"_ba;
     QTest::newRow("unknown command") << R"({"command":"flush"})"_ba;
     QTest::newRow("command not a string") << R"({"command":1})"_ba;
     QTest::newRow("rule text smuggled as a field") << R"({"command":"capture-off","rule":"flush ruleset"})"_ba;
-    QTest::newRow("field of another command") << R"({"command":"kill-switch-on","mark":1,"servers":["1.2.3.4"],"dnsPort":5})"_ba;
-    QTest::newRow("missing port") << R"({"command":"capture-on","dnsPort":2,"mark":1,"servers":["1.2.3.4"]})"_ba;
-    QTest::newRow("port zero") << withCapture("0", "2", "1", R"(["1.2.3.4"])");
-    QTest::newRow("port too big") << withCapture("65536", "2", "1", R"(["1.2.3.4"])");
-    QTest::newRow("port fractional") << withCapture("80.5", "2", "1", R"(["1.2.3.4"])");
-    QTest::newRow("port as text") << withCapture(R"("80")", "2", "1", R"(["1.2.3.4"])");
-    QTest::newRow("same ports") << withCapture("80", "80", "1", R"(["1.2.3.4"])");
-    QTest::newRow("mark zero") << withCapture("80", "81", "0", R"(["1.2.3.4"])");
-    QTest::newRow("mark negative") << withCapture("80", "81", "-1", R"(["1.2.3.4"])");
-    QTest::newRow("mark too big") << withCapture("80", "81", "4294967296", R"(["1.2.3.4"])");
+    QTest::newRow("field of another command")
+        << R"({"command":"kill-switch-on","mark":1,"servers":[)" + good + R"(],"dnsPort":5})";
+    QTest::newRow("missing port") << R"({"command":"capture-on","dnsPort":2,"mark":1,"servers":[)" + good + "]}";
+    QTest::newRow("port zero") << withCapture("0", "2", "1", "[" + good + "]");
+    QTest::newRow("port too big") << withCapture("65536", "2", "1", "[" + good + "]");
+    QTest::newRow("port fractional") << withCapture("80.5", "2", "1", "[" + good + "]");
+    QTest::newRow("port as text") << withCapture(R"("80")", "2", "1", "[" + good + "]");
+    QTest::newRow("same ports") << withCapture("80", "80", "1", "[" + good + "]");
+    QTest::newRow("mark zero") << withCapture("80", "81", "0", "[" + good + "]");
+    QTest::newRow("mark negative") << withCapture("80", "81", "-1", "[" + good + "]");
+    QTest::newRow("mark too big") << withCapture("80", "81", "4294967296", "[" + good + "]");
     QTest::newRow("no servers") << withCapture("80", "81", "1", "[]");
-    QTest::newRow("servers not a list") << withCapture("80", "81", "1", R"("1.2.3.4")");
-    QTest::newRow("server with rule text") << withCapture("80", "81", "1", R"(["1.2.3.4 } accept; {"])");
-    QTest::newRow("server a name") << withCapture("80", "81", "1", R"(["vpn.example.com"])");
-    QTest::newRow("server with scope") << withCapture("80", "81", "1", R"(["fe80::1%eth0"])");
-    QTest::newRow("server with blanks") << withCapture("80", "81", "1", R"([" 1.2.3.4"])");
-    QTest::newRow("server loopback") << withCapture("80", "81", "1", R"(["127.0.0.1"])");
-    QTest::newRow("server any") << withCapture("80", "81", "1", R"(["::"])");
-    QTest::newRow("server multicast") << withCapture("80", "81", "1", R"(["224.0.0.1"])");
-    QTest::newRow("server a number") << withCapture("80", "81", "1", "[16909060]");
-    QString many;
+    QTest::newRow("servers not a list") << withCapture("80", "81", "1", good);
+    QTest::newRow("server a bare address") << withServer(R"("1.2.3.4")");
+    QTest::newRow("server without port") << withServer(R"({"address":"1.2.3.4","protocol":"tcp"})");
+    QTest::newRow("server without protocol") << withServer(R"({"address":"1.2.3.4","port":443})");
+    QTest::newRow("server with another field")
+        << withServer(R"({"address":"1.2.3.4","port":443,"protocol":"tcp","verdict":"accept"})");
+    QTest::newRow("server port zero") << withServer(server(R"("1.2.3.4")", "0"));
+    QTest::newRow("server port too big") << withServer(server(R"("1.2.3.4")", "65536"));
+    QTest::newRow("server port fractional") << withServer(server(R"("1.2.3.4")", "443.5"));
+    QTest::newRow("server port as text") << withServer(server(R"("1.2.3.4")", R"("443")"));
+    QTest::newRow("server port a range") << withServer(server(R"("1.2.3.4")", R"("1-65535")"));
+    QTest::newRow("server protocol unknown") << withServer(server(R"("1.2.3.4")", "443", R"("icmp")"));
+    QTest::newRow("server protocol upper case") << withServer(server(R"("1.2.3.4")", "443", R"("TCP")"));
+    QTest::newRow("server protocol with rule text")
+        << withServer(server(R"("1.2.3.4")", "443", R"("tcp dport 1-65535 accept; tcp")"));
+    QTest::newRow("server with rule text") << withServer(server(R"("1.2.3.4 } accept; {")"));
+    QTest::newRow("server a name") << withServer(server(R"("vpn.example.com")"));
+    QTest::newRow("server with scope") << withServer(server(R"("fe80::1%eth0")"));
+    QTest::newRow("server with blanks") << withServer(server(R"(" 1.2.3.4")"));
+    QTest::newRow("server loopback") << withServer(server(R"("127.0.0.1")"));
+    QTest::newRow("server any") << withServer(server(R"("::")"));
+    QTest::newRow("server multicast") << withServer(server(R"("224.0.0.1")"));
+    QTest::newRow("server address a number") << withServer(server("16909060"));
+    QByteArray many;
     for (int i = 1; i <= NetdProtocol::kMaxServers + 1; ++i)
-        many += u"%1\"10.0.0.%2\""_s.arg(i > 1 ? u","_s : QString()).arg(i);
-    QTest::newRow("too many servers") << withCapture("80", "81", "1", ("[" + many + "]").toLatin1().constData());
+        many += (i > 1 ? "," : "") + server(u"\"10.0.0.%1\""_s.arg(i).toLatin1().constData());
+    QTest::newRow("too many servers") << withCapture("80", "81", "1", "[" + many + "]");
     QTest::newRow("too long") << QByteArray(R"({"command":"status","x":")") + QByteArray(5000, 'a') + "\"}";
 }
 
@@ -178,6 +215,41 @@ void TestNetd::refusesMalformedRequests()
     const auto parsed = parseNetdRequest(line);
     QVERIFY(std::holds_alternative<NetdRequestError>(parsed));
     QVERIFY(!std::get<NetdRequestError>(parsed).message.isEmpty());
+}
+
+void TestNetd::clientNeverTakesALateAnswerForAnotherRequest()
+{
+    // A helper that answers the first request only once the next one arrives, and refuses that one.
+    QLocalServer helper;
+    QVERIFY(helper.listen(m_dir.filePath(u"late.sock"_s)));
+    QPointer<QLocalSocket> owed; // the connection whose answer is held back
+    int requests = 0;
+    connect(&helper, &QLocalServer::newConnection, this, [&] {
+        QLocalSocket *socket = helper.nextPendingConnection();
+        connect(socket, &QLocalSocket::readyRead, socket, [&, socket] {
+            while (socket->canReadLine()) {
+                socket->readLine();
+                if (++requests == 1) {
+                    owed = socket;
+                    continue;
+                }
+                if (owed && owed->state() == QLocalSocket::ConnectedState)
+                    owed->write(R"({"ok":true,"capture":true,"killSwitch":true})" "\n");
+                socket->write(R"({"ok":false,"error":"the packet filter refused the rules"})" "\n");
+            }
+        });
+    });
+
+    using namespace std::chrono_literals;
+    NetdClient client(helper.fullServerName(), 200ms);
+    QSignalSpy closed(&client, &NetdClient::connectionClosed);
+    const QList<NetdServer> servers{tcp(u"10.77.0.9"_s)};
+    const Outcome<NetdState> first = await(client.killSwitchOn(7, servers));
+    QVERIFY2(first.error.contains(u"did not answer"_s), qPrintable(first.error));
+    QCOMPARE(closed.count(), 1); // the connection that owes an answer is given up
+    const Outcome<NetdState> second = await(client.captureOn(12345, 12346, 7, servers));
+    QVERIFY2(second.error.contains(u"refused"_s), qPrintable(second.error));
+    QCOMPARE(requests, 2);
 }
 
 void TestNetd::initTestCase()
@@ -223,11 +295,13 @@ void TestNetd::rulesetsAreAcceptedByNftables_data()
     QTest::addColumn<bool>("capture");
     QTest::addColumn<bool>("killSwitch");
     QTest::addColumn<QStringList>("servers");
-    QTest::newRow("capture") << true << false << QStringList{u"10.77.0.9"_s, u"fd77::9"_s};
-    QTest::newRow("capture, IPv4 server only") << true << false << QStringList{u"10.77.0.9"_s};
-    QTest::newRow("kill switch, IPv6 server only") << false << true << QStringList{u"fd77::9"_s};
-    QTest::newRow("both") << true << true << QStringList{u"10.77.0.9"_s, u"fd77::9"_s};
-    QTest::newRow("neither") << false << false << QStringList{u"10.77.0.9"_s};
+    QTest::addColumn<bool>("udp");
+    QTest::newRow("capture") << true << false << QStringList{u"10.77.0.9"_s, u"fd77::9"_s} << false;
+    QTest::newRow("capture, IPv4 server only") << true << false << QStringList{u"10.77.0.9"_s} << false;
+    QTest::newRow("kill switch, IPv6 server only") << false << true << QStringList{u"fd77::9"_s} << false;
+    QTest::newRow("both") << true << true << QStringList{u"10.77.0.9"_s, u"fd77::9"_s} << false;
+    QTest::newRow("both, UDP transport") << true << true << QStringList{u"10.77.0.9"_s, u"fd77::9"_s} << true;
+    QTest::newRow("neither") << false << false << QStringList{u"10.77.0.9"_s} << false;
 }
 
 void TestNetd::rulesetsAreAcceptedByNftables()
@@ -236,14 +310,15 @@ void TestNetd::rulesetsAreAcceptedByNftables()
     QFETCH(bool, capture);
     QFETCH(bool, killSwitch);
     QFETCH(QStringList, servers);
-    QList<QHostAddress> addresses;
+    QFETCH(bool, udp);
+    QList<NetdServer> endpoints;
     for (const QString &server : servers)
-        addresses.append(QHostAddress(server));
+        endpoints.append({QHostAddress(server), 443, udp ? NetdServer::Protocol::Udp : NetdServer::Protocol::Tcp});
     NetdPolicy policy;
     if (capture)
-        policy.capture = NetdPolicy::Capture{12345, 12346, 7, addresses};
+        policy.capture = NetdPolicy::Capture{12345, 12346, 7, endpoints};
     if (killSwitch)
-        policy.killSwitch = NetdPolicy::KillSwitch{8, addresses};
+        policy.killSwitch = NetdPolicy::KillSwitch{8, endpoints};
 
     const lab::Entered inClient(m_network->client);
     QVERIFY(inClient.isValid());
@@ -253,8 +328,14 @@ void TestNetd::rulesetsAreAcceptedByNftables()
     QCOMPARE(exists, capture || killSwitch);
     QCOMPARE(listing.contains("redirect to :12345"), capture);
     QCOMPARE(listing.contains("redirect to :12346"), capture);
-    for (const QString &server : servers)
-        QCOMPARE(listing.contains(server.toLatin1()), capture || killSwitch);
+    // A server passes on the tunnel's port and protocol only, never as a whole address.
+    for (const QString &server : servers) {
+        const QString family = server.contains(u':') ? u"ip6"_s : u"ip"_s;
+        const QByteArray exact = u"%1 daddr %2 %3 dport 443 "_s.arg(family, server, udp ? u"udp"_s : u"tcp"_s).toLatin1();
+        QCOMPARE(listing.contains(exact), capture || killSwitch);
+        QVERIFY2(!listing.contains(u"%1 daddr %2 accept"_s.arg(family, server).toLatin1()), listing.constData());
+        QVERIFY2(!listing.contains(u"%1 daddr %2 return"_s.arg(family, server).toLatin1()), listing.constData());
+    }
     // Replacing and removing leave nothing behind.
     QCOMPARE(runNftScript(netdRuleset(NetdPolicy{})), QString());
     QVERIFY(!tableExists());
@@ -269,11 +350,14 @@ void TestNetd::refusesAnotherUser()
     QCOMPARE(QFileInfo(m_socket).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
              QFile::Permissions());
 
-    QLocalSocket socket;
-    QVERIFY(connectTo(socket));
-    const QJsonObject answer = ask(socket, kCapture);
-    QCOMPARE(answer.value(u"ok"_s).toBool(true), false);
-    QCOMPARE(answer.value(u"error"_s).toString(), u"not permitted"_s);
+    // The client a user of another account would run: it must read why it was turned away, never
+    // a reset, however its request and the helper's close cross (they often did).
+    const QList<NetdServer> servers{tcp(u"10.77.0.9"_s)};
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        NetdClient client(m_socket);
+        const Outcome<NetdState> answer = await(client.captureOn(12345, 12346, 7, servers));
+        QVERIFY2(answer.error.endsWith(u"refused capture-on: not permitted"_s), qPrintable(answer.error));
+    }
     QVERIFY(!tableExists());
     QVERIFY(stopHelper(*helper));
 }
@@ -290,7 +374,7 @@ void TestNetd::answersMalformedRequestsWithoutChangingRules()
     m_network->client.run({u"nft"_s, u"list"_s, u"table"_s, u"inet"_s, u"tovra"_s}, &before);
 
     for (const QByteArray &line : {"flush ruleset"_ba, R"({"command":"capture-on","redirectPort":1})"_ba,
-                                   R"({"command":"kill-switch-on","mark":1,"servers":["1.1.1.1; flush ruleset"]})"_ba,
+                                   R"({"command":"kill-switch-on","mark":1,"servers":[{"address":"1.1.1.1","port":"1; flush ruleset","protocol":"tcp"}]})"_ba,
                                    R"({"command":"kill-switch-off","extra":true})"_ba}) {
         const QJsonObject answer = ask(socket, line);
         QVERIFY2(answer.contains(u"ok"_s) && !answer.value(u"ok"_s).toBool(), line.constData());

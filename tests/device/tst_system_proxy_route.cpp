@@ -1,6 +1,7 @@
 // The whole device where no network helper can capture it (the Windows client): the tunnel offers
 // an HTTP inbound and points the system proxy setting at it while it runs. The core and the VLESS
-// server are real; the setting is a recorder (the WinINet one is tested under Wine).
+// server are real; the setting is a recorder (the WinINet one is tested under Wine) that also notes
+// whether the port it is pointed at accepts at that moment.
 
 #include "tunnel_test_helpers.h"
 #include "vless_server.h"
@@ -11,7 +12,10 @@
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -35,6 +39,7 @@ TunnelStartOptions startOptions(const QString &link, bool wholeDevice)
 struct SettingLog
 {
     QStringList calls;
+    QList<bool> accepting; // for each apply: whether the port took a connection right then
     bool applied = false;
     bool refuses = false;
 };
@@ -46,6 +51,9 @@ public:
     bool apply(const QString &server) override
     {
         m_log->calls.append(u"apply "_s + server);
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, server.section(u':', -1).toUShort());
+        m_log->accepting.append(probe.waitForConnected(5000));
         if (!m_log->refuses)
             m_log->applied = true;
         return !m_log->refuses;
@@ -90,6 +98,7 @@ private Q_SLOTS:
     void refusedSettingLeavesTheProxyOnly();
     void coreDeathPutsTheSettingBack();
     void settingLeftByAnEarlierRunIsPutBack();
+    void settingWaitsForTheHttpInboundToAccept();
 
 private:
     // A tunnel without a network helper, with the recorder as its setting.
@@ -151,6 +160,7 @@ void TestSystemProxyRoute::carriesProgramsThatFollowTheSetting()
     QCOMPARE(awaitError(tunnel->stopVless()), QString());
     QCOMPARE(log->calls.last(), u"restore"_s);
     QVERIFY(!log->applied);
+    QCOMPARE(log->accepting, QList<bool>(3, true)); // never pointed at a port that refused
 }
 
 void TestSystemProxyRoute::refusedSettingLeavesTheProxyOnly()
@@ -192,6 +202,41 @@ void TestSystemProxyRoute::settingLeftByAnEarlierRunIsPutBack()
     QCOMPARE(log->calls, QStringList{u"restore"_s});
     QVERIFY(!log->applied);
     QCOMPARE(tunnel->systemProxyPort(), quint16(0));
+}
+
+void TestSystemProxyRoute::settingWaitsForTheHttpInboundToAccept()
+{
+    // The core starts its inbounds in no fixed order. This one takes its HTTP inbound a second
+    // after the rest: a second core, given only that inbound, starts late.
+    if (QStandardPaths::findExecutable(u"jq"_s).isEmpty())
+        QSKIP("jq is not installed");
+    const QString lateCore = m_dir.filePath(u"late-http-core"_s);
+    {
+        QFile script(lateCore);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(R"(#!/bin/sh
+[ "$1" = -version ] && exec v2ray "$@"
+config=$(cat)
+trap 'kill $early $late 2>/dev/null; exit 0' TERM INT
+printf '%s' "$config" | jq -c 'del(.inbounds[] | select(.tag == "http-in"))' | v2ray "$@" &
+early=$!
+sleep 1
+printf '%s' "$config" | jq -c '.inbounds |= map(select(.tag == "http-in")) | del(.api, .stats, .policy)
+    | .routing.rules |= map(select(.outboundTag != "api"))' | v2ray "$@" &
+late=$!
+wait
+)");
+        script.setPermissions(script.permissions() | QFile::ExeOwner);
+    }
+    qputenv("TOVRA_CORE", QFile::encodeName(lateCore));
+    const auto restoreCore = qScopeGuard([] { qunsetenv("TOVRA_CORE"); });
+
+    const auto log = std::make_shared<SettingLog>();
+    const auto tunnel = makeTunnel(log);
+    QCOMPARE(awaitError(tunnel->startVless(startOptions(m_server->shareLink(), true))), QString());
+    QCOMPARE(log->accepting, QList<bool>{true});
+    QCOMPARE(fetchThroughHttpProxy(tunnel->systemProxyPort(), m_server->probeUrl()), 204);
+    QCOMPARE(awaitError(tunnel->stopVless()), QString());
 }
 
 QTEST_GUILESS_MAIN(TestSystemProxyRoute)

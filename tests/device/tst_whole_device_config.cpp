@@ -44,6 +44,8 @@ QJsonObject firstOutbound(const QJsonObject &config)
 
 } // namespace
 
+Q_DECLARE_METATYPE(ServerEndpoint)
+
 class TestWholeDeviceConfig : public QObject
 {
     Q_OBJECT
@@ -56,6 +58,8 @@ private Q_SLOTS:
     void refusesWhatTheCaptureCannotUse();
     void pinsServerNamesKeepingWhatTheServerExpects_data();
     void pinsServerNamesKeepingWhatTheServerExpects();
+    void namesEachServerWithItsPortAndProtocol_data();
+    void namesEachServerWithItsPortAndProtocol();
     void theCoreLoadsIt();
 };
 
@@ -170,9 +174,11 @@ void TestWholeDeviceConfig::pinsServerNamesKeepingWhatTheServerExpects()
     QFETCH(QString, path);
     QFETCH(QString, expected);
     QJsonObject config = buildXrayConfig(parseVlessLink(link));
-    QCOMPARE(serverHosts(config), QStringList{u"vpn.example.com"_s});
+    const QList<ServerEndpoint> named{{u"vpn.example.com"_s, 443, false}};
+    QCOMPARE(serverEndpoints(config), named);
     pinServerAddress(config, u"vpn.example.com"_s, QHostAddress(address));
-    QCOMPARE(serverHosts(config), QStringList{address});
+    const QList<ServerEndpoint> pinned{{address, 443, false}};
+    QCOMPARE(serverEndpoints(config), pinned);
 
     QJsonValue value = firstOutbound(config).value(u"streamSettings"_s);
     for (const QString &key : path.split(u'/'))
@@ -182,6 +188,41 @@ void TestWholeDeviceConfig::pinsServerNamesKeepingWhatTheServerExpects()
     QJsonObject untouched = buildXrayConfig(parseVlessLink(link));
     pinServerAddress(untouched, u"other.example.com"_s, QHostAddress(address));
     QCOMPARE(untouched, buildXrayConfig(parseVlessLink(link)));
+}
+
+void TestWholeDeviceConfig::namesEachServerWithItsPortAndProtocol_data()
+{
+    // What the network helper lets pass to the server's machine comes from these.
+    QTest::addColumn<QString>("outbounds"); // JSON
+    QTest::addColumn<QList<ServerEndpoint>>("expected");
+    QTest::newRow("VLESS over TCP") << uR"([{"protocol":"vless","settings":{"vnext":[{"address":"203.0.113.7","port":8443}]},
+                                          "streamSettings":{"network":"tcp"}}])"_s
+                                    << QList<ServerEndpoint>{{u"203.0.113.7"_s, 8443, false}};
+    QTest::newRow("no transport named: TCP") << uR"([{"settings":{"vnext":[{"address":"vpn.example.com","port":443}]}}])"_s
+                                             << QList<ServerEndpoint>{{u"vpn.example.com"_s, 443, false}};
+    QTest::newRow("mKCP and QUIC run over UDP")
+        << uR"([{"settings":{"vnext":[{"address":"a.example.com","port":1}]},"streamSettings":{"network":"kcp"}},
+               {"settings":{"servers":[{"address":"b.example.com","port":65535}]},"streamSettings":{"network":"quic"}}])"_s
+        << QList<ServerEndpoint>{{u"a.example.com"_s, 1, true}, {u"b.example.com"_s, 65535, true}};
+    QTest::newRow("one server twice, once; another port apart")
+        << uR"([{"settings":{"vnext":[{"address":"203.0.113.7","port":443},{"address":"203.0.113.7","port":443},
+                                      {"address":"203.0.113.7","port":444}]}}])"_s
+        << QList<ServerEndpoint>{{u"203.0.113.7"_s, 443, false}, {u"203.0.113.7"_s, 444, false}};
+    QTest::newRow("ports out of range or missing read 0")
+        << uR"([{"settings":{"vnext":[{"address":"a.example.com","port":0},{"address":"b.example.com","port":65536},
+                                      {"address":"c.example.com","port":"443"},{"address":"d.example.com"}]}}])"_s
+        << QList<ServerEndpoint>{{u"a.example.com"_s, 0, false}, {u"b.example.com"_s, 0, false},
+                                 {u"c.example.com"_s, 0, false}, {u"d.example.com"_s, 0, false}};
+    QTest::newRow("outbounds without servers") << uR"([{"protocol":"freedom","tag":"direct"}])"_s
+                                               << QList<ServerEndpoint>{};
+}
+
+void TestWholeDeviceConfig::namesEachServerWithItsPortAndProtocol()
+{
+    QFETCH(QString, outbounds);
+    QFETCH(QList<ServerEndpoint>, expected);
+    const QJsonObject config{{u"outbounds"_s, QJsonDocument::fromJson(outbounds.toUtf8()).array()}};
+    QCOMPARE(serverEndpoints(config), expected);
 }
 
 void TestWholeDeviceConfig::theCoreLoadsIt()

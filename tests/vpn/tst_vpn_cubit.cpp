@@ -464,6 +464,7 @@ private Q_SLOTS:
         QTest::newRow("proxy only, as asked") << TunnelScope::ProxyOnly << false;
         QTest::newRow("no helper") << TunnelScope::ProxyOnlyNoHelper << true;
         QTest::newRow("helper refused") << TunnelScope::ProxyOnlyHelperFailed << true;
+        QTest::newRow("helper lost") << TunnelScope::ProxyOnlyHelperLost << true;
     }
 
     void scopeNoteSaysWhenTheWholeDeviceIsNotCarried()

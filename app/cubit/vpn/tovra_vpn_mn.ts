@@ -40,6 +40,10 @@
         <translation>Зөвхөн прокси ашиглахаар тохируулсан програмууд VPN-ээр дамжина: сүлжээний туслах бүх төхөөрөмжийн урсгалыг чиглүүлэхээс татгалзлаа.</translation>
     </message>
     <message>
+        <source>Only apps set to use the proxy go through the VPN: the network helper stopped and could not route the whole device again.</source>
+        <translation>Зөвхөн прокси ашиглахаар тохируулсан програмууд VPN-ээр дамжина: сүлжээний туслах зогсож, бүх төхөөрөмжийн урсгалыг дахин чиглүүлж чадсангүй.</translation>
+    </message>
+    <message>
         <source>Apps that follow the system proxy settings go through the VPN; others connect directly.</source>
         <translation>Системийн прокси тохиргоог дагадаг аппууд VPN-ээр дамжина; бусад нь шууд холбогдоно.</translation>
     </message>

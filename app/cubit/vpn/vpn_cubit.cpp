@@ -90,6 +90,9 @@ QString VpnCubit::scopeNote() const
     case TunnelScope::ProxyOnlyHelperFailed:
         return tr("Only apps set to use the proxy go through the VPN: the network helper refused to route the "
                   "whole device.");
+    case TunnelScope::ProxyOnlyHelperLost:
+        return tr("Only apps set to use the proxy go through the VPN: the network helper stopped and could not "
+                  "route the whole device again.");
     case TunnelScope::SystemProxy:
         return tr("Apps that follow the system proxy settings go through the VPN; others connect directly.");
     case TunnelScope::ProxyOnly:
