@@ -46,7 +46,8 @@ DevRequest copyRequest(const QHttpServerRequest &request)
 {
     DevRequest copy;
     copy.method = methodName(request.method());
-    copy.path = request.url().path();
+    // Decoded once, as a service routes: an id arrives as the client's caller gave it.
+    copy.path = request.url().path(QUrl::FullyDecoded);
     copy.query = QUrlQuery(request.url());
     for (const auto &[name, value] : request.headers())
         copy.headers.insert(name.toLower(), value);

@@ -268,6 +268,19 @@ ApiException ApiClient::unreadableAnswer()
     return ApiException(std::nullopt, tr("A network error occurred."));
 }
 
+ApiException ApiClient::unusableAnswer()
+{
+    return ApiException(std::nullopt, tr("The server's answer could not be used. Please try again later."));
+}
+
+QString ApiClient::pathSegment(const QString &id)
+{
+    if (id.isEmpty() || id == u"." || id == u".." || id.contains(QLatin1Char('/'))
+        || id.contains(QLatin1Char('\\')))
+        throw unusableAnswer();
+    return QString::fromLatin1(QUrl::toPercentEncoding(id));
+}
+
 ApiException ApiClient::sessionChanged()
 {
     // Deliberately untranslated: no caller shows it differently from other failures.
@@ -350,10 +363,11 @@ QCoro::Task<std::optional<QString>> ApiClient::awaitRefresh(std::shared_ptr<Refr
 QUrl ApiClient::urlFor(const Request &request) const
 {
     QUrl url = m_config.baseUrl;
-    QString basePath = url.path();
+    QString basePath = url.path(QUrl::FullyEncoded);
     while (basePath.endsWith(QLatin1Char('/')))
         basePath.chop(1);
-    url.setPath(basePath + request.path);
+    // Paths arrive encoded (ids through pathSegment), so they are taken as they are.
+    url.setPath(basePath + request.path, QUrl::TolerantMode);
     if (!request.query.isEmpty())
         url.setQuery(request.query);
     return url;

@@ -87,6 +87,12 @@ public:
     static QJsonObject asMap(const QByteArray &body);
     // The failure of an answer that arrived but cannot be read (not JSON, a captive portal's page).
     static ApiException unreadableAnswer();
+    // The failure of an answer that was read but cannot be acted on (an id or amount unusable).
+    static ApiException unusableAnswer();
+    // An id from the service as one encoded path segment. An id that cannot be one segment (empty,
+    // "." or "..", or holding a slash) is refused as an unusable answer, so no request built from
+    // it is ever sent elsewhere.
+    static QString pathSegment(const QString &id);
     static QByteArray newIdempotencyKey();
 
 private:

@@ -2,10 +2,23 @@
 
 #include "api_client.h"
 
+#include "l10n/money.h"
+
 #include <QJsonArray>
 #include <QUrlQuery>
 
-#include <stdexcept>
+namespace {
+
+// An invoice is offered for payment only when the client can follow it to "paid": its payment id
+// can be asked about, and its amount is a positive number of tögrög.
+void requireFollowable(const QString &paymentId, qint64 amountMnt)
+{
+    ApiClient::pathSegment(paymentId);
+    if (amountMnt <= 0)
+        throw ApiClient::unusableAnswer();
+}
+
+} // namespace
 
 QList<QJsonObject> ApiService::items(const QJsonObject &json)
 {
@@ -99,16 +112,15 @@ QCoro::Task<CheckoutResult> ApiService::checkout(std::optional<QString> cycle, Q
 {
     const JsonBody body = orderBody(cycle.value_or(QString()), package, promoCode, useBonus);
     const QJsonObject json = co_await post(QStringLiteral("/api/v1/checkout"), body);
-    co_return CheckoutResult::fromJson(json);
+    CheckoutResult result = CheckoutResult::fromJson(json);
+    if (!result.isPaid())
+        requireFollowable(result.paymentId, moneyToInt(QJsonValue(result.quote.mntAmount)));
+    co_return result;
 }
 
 QCoro::Task<PaymentModel> ApiService::checkoutStatus(QString paymentId)
 {
-    // The id comes from the service; it must not be able to point the request elsewhere.
-    if (paymentId.isEmpty() || paymentId == u"." || paymentId == u".."
-        || paymentId.contains(QLatin1Char('/')) || paymentId.contains(QLatin1Char('\\')))
-        throw std::invalid_argument("Payment id is not a single path segment");
-    const QJsonObject json = co_await get(QStringLiteral("/api/v1/checkout/") + paymentId);
+    const QJsonObject json = co_await get(QStringLiteral("/api/v1/checkout/") + ApiClient::pathSegment(paymentId));
     co_return PaymentModel::fromJson(json);
 }
 
@@ -134,7 +146,9 @@ QCoro::Task<TopupInvoice> ApiService::walletTopup(qint64 amountMnt)
     JsonBody body;
     body.add(QStringLiteral("amount"), amountMnt);
     const QJsonObject json = co_await post(QStringLiteral("/api/v1/wallet/topup"), body);
-    co_return TopupInvoice::fromJson(json);
+    TopupInvoice invoice = TopupInvoice::fromJson(json);
+    requireFollowable(invoice.paymentId, invoice.amount);
+    co_return invoice;
 }
 
 QCoro::Task<QJsonObject> ApiService::get(QString path, QUrlQuery query)

@@ -3,10 +3,6 @@
 #include "api_client.h"
 #include "api_service.h"
 
-#include <QUrl>
-
-#include <stdexcept>
-
 namespace {
 // Credentials and refresh tokens are answered with 401 by design: no refresh, no sign-out.
 constexpr bool noRefresh = false;
@@ -71,7 +67,7 @@ QCoro::Task<> AuthService::resetPassword(const QString &email, const QString &co
 QCoro::Task<> AuthService::deleteAccount(const QString &password, const QString &userId)
 {
     const JsonBody body{{QStringLiteral("password"), password}};
-    co_await m_client.del(QStringLiteral("/api/v1/users/") + userId, body, noSignOut);
+    co_await m_client.del(QStringLiteral("/api/v1/users/") + ApiClient::pathSegment(userId), body, noSignOut);
 }
 
 QCoro::Task<EntitlementModel> AuthService::entitlement()
@@ -89,9 +85,5 @@ QCoro::Task<QList<SessionModel>> AuthService::sessions()
 
 QCoro::Task<> AuthService::revokeSession(const QString &id)
 {
-    if (id.isEmpty())
-        throw std::invalid_argument("Session id is empty");
-    // Dots too, so that "." or ".." stay a name instead of moving up the path.
-    const QString segment = QString::fromLatin1(QUrl::toPercentEncoding(id, {}, "."));
-    co_await m_client.del(QStringLiteral("/api/v1/auth/sessions/") + segment);
+    co_await m_client.del(QStringLiteral("/api/v1/auth/sessions/") + ApiClient::pathSegment(id));
 }

@@ -19,5 +19,9 @@
         <source>A network error occurred.</source>
         <translation>Сүлжээний алдаа гарлаа.</translation>
     </message>
+    <message>
+        <source>The server&apos;s answer could not be used. Please try again later.</source>
+        <translation>Серверийн хариуг ашиглах боломжгүй байна. Дараа дахин оролдоно уу.</translation>
+    </message>
 </context>
 </TS>

@@ -241,6 +241,64 @@ private Q_SLOTS:
         QCOMPARE(gone->error->statusCode, 401);
     }
 
+    // An id from the service reaches the service as one segment, decoded exactly once; one that
+    // could move the request elsewhere is refused before anything is sent.
+    void idsGoIntoPathsAsOneSegment_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("arrivedPath"); // empty: refused unsent
+        QTest::newRow("plain") << QStringLiteral("s-1") << QStringLiteral("/api/v1/auth/sessions/s-1");
+        QTest::newRow("space and hash") << QStringLiteral("a b#c")
+                                        << QStringLiteral("/api/v1/auth/sessions/a b#c");
+        QTest::newRow("percent") << QStringLiteral("50%25") << QStringLiteral("/api/v1/auth/sessions/50%25");
+        QTest::newRow("query") << QStringLiteral("x?all=1") << QStringLiteral("/api/v1/auth/sessions/x?all=1");
+        QTest::newRow("dot dot up") << QStringLiteral("../logout") << QString();
+        QTest::newRow("slash") << QStringLiteral("a/b") << QString();
+        QTest::newRow("backslash") << QStringLiteral("..\\logout") << QString();
+        QTest::newRow("dot") << QStringLiteral(".") << QString();
+        QTest::newRow("empty") << QString() << QString();
+    }
+
+    void idsGoIntoPathsAsOneSegment()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, arrivedPath);
+        const auto signedIn = login(DevService::demoAccount());
+        AWAIT_OUTCOME(signedIn);
+        QVERIFY(!signedIn->error);
+        m_client->setToken(signedIn->value->token);
+        const int before = m_service->requests().size();
+
+        const auto revoked = track(m_auth->revokeSession(id));
+        AWAIT_OUTCOME(revoked);
+        const QList<DevService::Request> sent = m_service->requests().mid(before);
+        if (arrivedPath.isEmpty()) {
+            QVERIFY(revoked->error);
+            QCOMPARE(revoked->error->statusCode, std::nullopt);
+            QVERIFY(sent.isEmpty());
+            return;
+        }
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().method, QStringLiteral("DELETE"));
+        QCOMPARE(sent.first().path, arrivedPath);
+    }
+
+    // The account's own id from the sign-in answer: "../auth/logout" once sent the deletion, with
+    // the password, to the sign-out endpoint.
+    void deleteAccountRefusesAnIdThatLeavesItsPath()
+    {
+        const auto signedIn = login(DevService::demoAccount());
+        AWAIT_OUTCOME(signedIn);
+        QVERIFY(!signedIn->error);
+        m_client->setToken(signedIn->value->token);
+        const int before = m_service->requests().size();
+        const auto deleted = track(m_auth->deleteAccount(DevService::demoAccount().password,
+                                                         QStringLiteral("../auth/logout")));
+        AWAIT_OUTCOME(deleted);
+        QVERIFY(deleted->error);
+        QCOMPARE(m_service->requests().size(), before);
+    }
+
     void vpnProfileFollowsPlanAndDeviceLimit_data()
     {
         QTest::addColumn<QString>("email");

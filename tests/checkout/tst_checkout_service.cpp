@@ -6,6 +6,7 @@
 #include "../vpn/vpn_harness.h"
 #include "cubit/checkout/checkout_cubit.h"
 #include "cubit/entitlement/entitlement_cubit.h"
+#include "cubit/wallet/wallet_cubit.h"
 #include "l10n/app_localizations.h"
 #include "outcome.h"
 #include "root/tovra_vpn_app.h"
@@ -324,6 +325,58 @@ private Q_SLOTS:
         const QList<DevService::Payment> payments = m_service->payments(m_service->walletAccount().email);
         QCOMPARE(payments.first().id, invoice.paymentId);
         QCOMPARE(payments.first().status, u"paid"_s);
+    }
+
+    // An invoice the client could not follow to "paid" is refused with a clear error instead of
+    // showing a QR whose payment nobody would ever see: no id to ask about, or no usable amount.
+    void unfollowableInvoicesAreRefused_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("answer");
+        const QString order = u"/api/v1/checkout"_s;
+        const QString topup = u"/api/v1/wallet/topup"_s;
+        const QByteArray qr = R"("qr_text":"0002010102","links":[])";
+        QTest::newRow("order without payment id")
+            << order << R"({"status":"pending","quote":{"total_usd":6,"mnt_amount":20700},)" + qr + "}";
+        QTest::newRow("order without amount") << order << R"({"payment_id":"p-1","quote":{"total_usd":6},)" + qr + "}";
+        QTest::newRow("order with negative amount")
+            << order << R"({"payment_id":"p-1","quote":{"total_usd":6,"mnt_amount":-20700},)" + qr + "}";
+        QTest::newRow("order beyond any amount")
+            << order << R"({"payment_id":"p-1","quote":{"total_usd":6,"mnt_amount":1e300},)" + qr + "}";
+        QTest::newRow("order whose id leaves its path")
+            << order << R"({"payment_id":"../../wallet","quote":{"total_usd":6,"mnt_amount":20700},)" + qr + "}";
+        QTest::newRow("top-up without payment id") << topup << R"({"amount":10000,)" + qr + "}";
+        QTest::newRow("top-up without amount") << topup << R"({"payment_id":"p-2",)" + qr + "}";
+        QTest::newRow("top-up with text amount") << topup << R"({"payment_id":"p-2","amount":"ten",)" + qr + "}";
+    }
+
+    void unfollowableInvoicesAreRefused()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, answer);
+        vpntest::SignedInApi api(*m_service);
+        QVERIFY(api.signIn(m_service->walletAccount()));
+        QVERIFY(m_service->addFault({.path = path, .method = "POST", .status = 200, .body = answer}));
+
+        QString error;
+        if (path.endsWith(u"topup"_s)) {
+            WalletCubit wallet(api.api);
+            const auto invoice = run(wallet.createTopup(10000));
+            QTRY_VERIFY_WITH_TIMEOUT(invoice->done, kWait);
+            QVERIFY(!invoice->value);
+            error = wallet.state().error.value_or(QString());
+        } else {
+            CheckoutCubit cubit(api.api);
+            const auto order = run(cubit.startCheckout(u"personal"_s, u"monthly"_s, false));
+            QTRY_VERIFY_WITH_TIMEOUT(order->done, kWait);
+            QVERIFY(!order->value);
+            error = cubit.error();
+            QVERIFY(!cubit.state().result);
+        }
+        QCOMPARE(error, u"The server's answer could not be used. Please try again later."_s);
+        for (const DevService::Request &request : m_service->requests())
+            QVERIFY2(!request.path.startsWith(u"/api/v1/checkout/"_s) && request.path != u"/api/v1/wallet"_s,
+                     qPrintable(request.path));
     }
 
     void anotherAccountsPaymentIsNotTheirs()
