@@ -12,6 +12,8 @@
 #include <QJsonDocument>
 #include <QTest>
 
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -301,6 +303,25 @@ private Q_SLOTS:
     {
         QFETCH(double, value);
         QTEST(PayFormat::percent(value), "text");
+    }
+
+    // Amounts from the service shown in tögrög: out-of-range figures (once an undefined cast that
+    // printed the most negative integer) read as nothing.
+    void tugrikAmounts_data()
+    {
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("grouped") << 1500000.0 << u"1,500,000₮"_s;
+        QTest::newRow("half rounds up") << 122474.5 << u"122,475₮"_s;
+        QTest::newRow("negative") << -2500.0 << u"\u22122,500₮"_s;
+        QTest::newRow("beyond a whole number") << 1e300 << u"0₮"_s;
+        QTest::newRow("below any whole number") << -1e300 << u"0₮"_s;
+        QTest::newRow("not a number") << std::nan("") << u"0₮"_s;
+    }
+    void tugrikAmounts()
+    {
+        QFETCH(double, amount);
+        QTEST(PayFormat::mnt(amount), "text");
     }
 
     void receipt_data()

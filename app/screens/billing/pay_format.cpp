@@ -15,7 +15,8 @@ QString PayFormat::usd(double amount)
 
 QString PayFormat::mnt(double amount)
 {
-    const qint64 whole = std::isfinite(amount) ? qint64(std::llround(amount)) : 0;
+    // Rounded by the money reader, which gives 0 for what no whole number holds (1e300, NaN).
+    const qint64 whole = moneyToInt(QJsonValue(amount));
     return whole < 0 ? QStringLiteral("\u2212") + formatMnt(-whole) : formatMnt(whole);
 }
 
