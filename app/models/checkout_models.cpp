@@ -131,6 +131,12 @@ BankLink BankLink::fromJson(const QJsonObject &json)
     return BankLink{text(json, "name"), optionalText(json, "logo"), text(json, "link")};
 }
 
+QUrl BankLink::logoSource() const
+{
+    const QUrl url(logo.value_or(QString()));
+    return url.isValid() && url.scheme() == u"https" && !url.host().isEmpty() ? url : QUrl();
+}
+
 QList<BankLink> BankLink::listFromJson(const QJsonValue &value)
 {
     QList<BankLink> links;

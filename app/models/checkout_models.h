@@ -90,7 +90,7 @@ struct BankLink
 {
     Q_GADGET
     Q_PROPERTY(QString name MEMBER name CONSTANT)
-    Q_PROPERTY(QString logo READ logoText CONSTANT)
+    Q_PROPERTY(QUrl logo READ logoSource CONSTANT)
     Q_PROPERTY(QString link MEMBER link CONSTANT)
 
 public:
@@ -101,7 +101,9 @@ public:
     static BankLink fromJson(const QJsonObject &json);
     // The JSON objects of a "links" list, in order; anything else gives an empty list.
     static QList<BankLink> listFromJson(const QJsonValue &value);
-    QString logoText() const { return logo.value_or(QString()); }
+    // The logo to load: only an https address, so a service answer cannot make the client fetch
+    // from a plain-text or local address.
+    QUrl logoSource() const;
     bool operator==(const BankLink &) const = default;
 };
 

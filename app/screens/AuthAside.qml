@@ -41,6 +41,7 @@ Item {
                 size: 36
             }
             Text {
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Tovra VPN"
                 color: Theme.textStrong
@@ -49,6 +50,7 @@ Item {
         }
         Item { width: 1; height: 48 }
         Text {
+            textFormat: Text.PlainText
             width: parent.width
             text: qsTr("A Mongolian VPN connecting you to the world.")
             color: Theme.textStrong
@@ -58,6 +60,7 @@ Item {
         }
         Item { width: 1; height: 16 }
         Text {
+            textFormat: Text.PlainText
             width: parent.width
             text: qsTr("A simple VPN for travel, work, and everyday use.")
             color: Theme.textMuted
@@ -92,6 +95,7 @@ Item {
                         }
                     }
                     Text {
+                        textFormat: Text.PlainText
                         anchors.verticalCenter: parent.verticalCenter
                         text: modelData.text
                         color: Theme.textStrong

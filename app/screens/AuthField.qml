@@ -27,6 +27,7 @@ Column {
     function focusInput() { input.forceActiveFocus() }
 
     Text {
+        textFormat: Text.PlainText
         text: field.label
         color: Theme.textStrong
         font: Theme.font(13, 600)
@@ -118,6 +119,7 @@ Column {
             anchors.topMargin: 1
         }
         Text {
+            textFormat: Text.PlainText
             objectName: field.objectName + "Message"
             width: parent.width - 20
             text: field.errorText !== "" ? field.errorText : field.guidance

@@ -158,6 +158,7 @@ Item {
                         }
                         Item { width: 1; height: 18 }
                         Text {
+                            textFormat: Text.PlainText
                             objectName: "authTitle"
                             anchors.horizontalCenter: parent.horizontalCenter
                             text: qsTr("Sign in")
@@ -280,6 +281,7 @@ Item {
                         }
                         Item { width: 1; height: 14 }
                         Text {
+                            textFormat: Text.PlainText
                             anchors.horizontalCenter: parent.horizontalCenter
                             text: qsTr("You can verify your email any time later.")
                             color: Theme.textHint
@@ -297,6 +299,7 @@ Item {
 
                     Item { width: 1; height: 22 }
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "versionLabel"
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: App.version ? "v" + App.version : ""

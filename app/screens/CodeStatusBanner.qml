@@ -34,6 +34,7 @@ Rectangle {
     }
     Text {
         id: message
+        textFormat: Text.PlainText
         objectName: "codeStatusText"
         anchors.left: icon.right
         anchors.leftMargin: 12

@@ -25,6 +25,7 @@ Column {
     }
     Item { width: 1; height: 18 }
     Text {
+        textFormat: Text.PlainText
         width: parent.width
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
@@ -34,6 +35,7 @@ Column {
     }
     Item { width: 1; height: 10 }
     Text {
+        textFormat: Text.PlainText
         objectName: "deviceLimitText"
         width: parent.width
         horizontalAlignment: Text.AlignHCenter

@@ -26,6 +26,7 @@ Rectangle {
             color: Theme.danger
         }
         Text {
+            textFormat: Text.PlainText
             width: parent.width - 28
             text: banner.reason
             color: Theme.textStrong

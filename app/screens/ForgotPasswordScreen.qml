@@ -75,6 +75,7 @@ Item {
                 }
                 Item { width: 1; height: 22 }
                 Text {
+                    textFormat: Text.PlainText
                     width: parent.width
                     text: qsTr("Enter the email address on your account. We'll send you a password reset link.")
                     color: Theme.textMuted

@@ -15,12 +15,14 @@ Row {
     }
 
     Text {
+        textFormat: Text.PlainText
         visible: link.lead !== ""
         text: link.lead
         color: Theme.textMuted
         font: Theme.font(14, 500)
     }
     Text {
+        textFormat: Text.PlainText
         objectName: "linkWords"
         text: link.text
         color: mouse.containsMouse ? Theme.secondary : Theme.accent

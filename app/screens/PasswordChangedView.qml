@@ -34,6 +34,7 @@ Item {
         }
         Item { width: 1; height: 26 }
         Text {
+            textFormat: Text.PlainText
             objectName: "passwordChangedTitle"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
@@ -46,6 +47,7 @@ Item {
         }
         Item { width: 1; height: 12 }
         Text {
+            textFormat: Text.PlainText
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             text: qsTr("Sign in again with your new password.")

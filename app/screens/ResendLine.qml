@@ -20,6 +20,7 @@ Item {
     implicitHeight: 28
 
     Text {
+        textFormat: Text.PlainText
         objectName: "resendCountdown"
         visible: line.waiting
         anchors.centerIn: parent
@@ -29,6 +30,7 @@ Item {
     }
     Text {
         id: button
+        textFormat: Text.PlainText
         objectName: "resendButton"
         visible: !line.waiting
         anchors.centerIn: parent

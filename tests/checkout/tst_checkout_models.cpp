@@ -320,6 +320,26 @@ private Q_SLOTS:
         QCOMPARE(promo.isFree(), expected.type == u"free");
     }
 
+    // A bank's logo is fetched only over https: never a plain-text, local or relative address.
+    void bankLogoSource_data()
+    {
+        QTest::addColumn<QJsonValue>("logo");
+        QTest::addColumn<QUrl>("loaded");
+        QTest::newRow("https") << QJsonValue(u"https://qpay.example/khan.png"_s) << QUrl(u"https://qpay.example/khan.png"_s);
+        QTest::newRow("http") << QJsonValue(u"http://qpay.example/khan.png"_s) << QUrl();
+        QTest::newRow("local file") << QJsonValue(u"file:///etc/passwd"_s) << QUrl();
+        QTest::newRow("own resource") << QJsonValue(u"qrc:/qt/qml/Tovra/logo.png"_s) << QUrl();
+        QTest::newRow("no scheme") << QJsonValue(u"//qpay.example/khan.png"_s) << QUrl();
+        QTest::newRow("no host") << QJsonValue(u"https:///khan.png"_s) << QUrl();
+        QTest::newRow("missing") << QJsonValue() << QUrl();
+    }
+    void bankLogoSource()
+    {
+        QFETCH(QJsonValue, logo);
+        const BankLink bank = BankLink::fromJson(QJsonObject{{u"name"_s, u"Khan"_s}, {u"logo"_s, logo}});
+        QTEST(bank.logoSource(), "loaded");
+    }
+
     void checkoutResult_data()
     {
         QTest::addColumn<QByteArray>("json");

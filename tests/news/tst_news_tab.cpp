@@ -9,6 +9,7 @@
 #include "quick_items.h"
 
 #include <QQuickItem>
+#include <QTcpServer>
 #include <QQuickWindow>
 #include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
@@ -266,6 +267,34 @@ private Q_SLOTS:
             QCOMPARE(find(u"floatingNotice"_s)->property("text").toString(), u"Could not open the link."_s);
             QVERIFY(m_opened->urls.isEmpty());
         }
+    }
+
+    // The feed's texts are shown as they are: markup in a title or body is not laid out, and a
+    // picture it names is never fetched (a listener stands in for that picture's host).
+    void serviceTextsAreNeverMarkup()
+    {
+        QTcpServer pictureHost;
+        QVERIFY(pictureHost.listen(QHostAddress::LocalHost));
+        const QByteArray picture = "<img src=\\\"http://127.0.0.1:" + QByteArray::number(pictureHost.serverPort()) + "/p.png\\\">";
+        start(u"en"_s);
+        serveFeed("[{\"title\":\"<b>Bold</b>" + picture + "\",\"body\":\"<i>Body</i>" + picture + "\"}]");
+        openNews();
+        QTRY_VERIFY_WITH_TIMEOUT(find(u"featureCard"_s), 15'000);
+        click(u"featureTitle"_s);
+        QTRY_VERIFY(find(u"newsDetail"_s));
+
+        QList<QQuickItem *> marked;
+        const std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
+            if (item->isVisible() && item->inherits("QQuickText") && text(item).contains(u"<img"_s))
+                marked.append(item);
+            for (QQuickItem *child : item->childItems())
+                collect(child);
+        };
+        collect(m_window->contentItem());
+        QVERIFY2(marked.size() >= 2, "the title and the body are on the page");
+        for (QQuickItem *item : marked)
+            QVERIFY2(item->property("textFormat").toInt() == Qt::PlainText, qPrintable(text(item)));
+        QVERIFY(!pictureHost.hasPendingConnections());
     }
 
     void gridColumns_data()

@@ -58,6 +58,7 @@ Item {
                 width: parent.width
                 implicitHeight: 76
                 Text {
+                    textFormat: Text.PlainText
                     anchors.left: parent.left
                     anchors.right: retryButton.left
                     anchors.rightMargin: 12
@@ -118,6 +119,7 @@ Item {
                 width: parent.width
                 implicitHeight: 72
                 Text {
+                    textFormat: Text.PlainText
                     anchors.verticalCenter: parent.verticalCenter
                     text: qsTr("No signed-in devices.")
                     color: Theme.textMuted

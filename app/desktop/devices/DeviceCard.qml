@@ -32,6 +32,7 @@ DCard {
         }
     }
     Text {
+        textFormat: Text.PlainText
         objectName: "deviceName"
         anchors.left: tile.right
         anchors.leftMargin: 12

@@ -54,6 +54,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 3
         Text {
+            textFormat: Text.PlainText
             width: parent.width
             elide: Text.ElideRight
             text: card.title
@@ -61,6 +62,7 @@ Item {
             font: Theme.font(15, 600)
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "contactSubtitle"
             width: parent.width
             elide: Text.ElideRight

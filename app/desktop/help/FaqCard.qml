@@ -40,6 +40,7 @@ Rectangle {
             height: Math.max(title.implicitHeight, arrow.height)
             Text {
                 id: title
+                textFormat: Text.PlainText
                 anchors.left: parent.left
                 anchors.right: arrow.left
                 anchors.rightMargin: 12
@@ -59,6 +60,7 @@ Rectangle {
             }
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "faqAnswer"
             visible: card.open
             width: parent.width

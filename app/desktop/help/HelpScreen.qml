@@ -79,6 +79,7 @@ DesktopPage {
                     color: Theme.textHint
                 }
                 Text {
+                    textFormat: Text.PlainText
                     anchors.verticalCenter: parent.verticalCenter
                     text: qsTr("Support hours: 24/7 in Mongolian")
                     color: Theme.textHint

@@ -45,6 +45,7 @@ DesktopPage {
                     Keys.onPressed: (event) => KeyActivation.press(event, back)
                 }
                 Text {
+                    textFormat: Text.PlainText
                     anchors.centerIn: parent
                     width: parent.width - 2 * 54
                     horizontalAlignment: Text.AlignHCenter
@@ -57,6 +58,7 @@ DesktopPage {
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 text: qsTr("Last updated: 2026.09.08")
                 color: Theme.textHint
                 font: Theme.font(12.5, 500)
@@ -89,6 +91,7 @@ DesktopPage {
                     width: column.width
                     spacing: 8
                     Text {
+                        textFormat: Text.PlainText
                         width: parent.width
                         wrapMode: Text.Wrap
                         text: modelData.heading
@@ -98,6 +101,7 @@ DesktopPage {
                         Accessible.name: text
                     }
                     Text {
+                        textFormat: Text.PlainText
                         width: parent.width
                         wrapMode: Text.Wrap
                         text: modelData.body

@@ -73,6 +73,7 @@ Item {
         // Says for as long as it lasts that the device as a whole is not carried (the notice that
         // explains why shows once).
         Text {
+            textFormat: Text.PlainText
             objectName: "scopeText"
             width: parent.width
             visible: stage.connected && App.vpn.scopeNote !== ""
@@ -119,6 +120,7 @@ Item {
                     spacing: 10
                     Text {
                         id: toggleLabel
+                        textFormat: Text.PlainText
                         anchors.verticalCenter: parent.verticalCenter
                         text: stage.connected ? qsTr("Disconnect") : stage.connecting ? qsTr("Cancel") : qsTr("Connect")
                         color: "#101626"
@@ -181,6 +183,7 @@ Item {
                         spacing: 6
                         Text {
                             id: locationName
+                            textFormat: Text.PlainText
                             objectName: "locationName"
                             anchors.verticalCenter: parent.verticalCenter
                             width: Math.min(165, implicitWidth)

@@ -29,6 +29,7 @@ Rectangle {
 
     Text {
         id: label
+        textFormat: Text.PlainText
         anchors.fill: parent
         anchors.margins: 14
         verticalAlignment: Text.AlignVCenter

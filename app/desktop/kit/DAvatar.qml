@@ -12,6 +12,7 @@ Rectangle {
     border.width: 1
     border.color: Theme.withAlpha(Theme.accent, 0.25)
     Text {
+        textFormat: Text.PlainText
         anchors.centerIn: parent
         text: parent.initials
         color: Theme.accent

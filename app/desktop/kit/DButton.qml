@@ -95,6 +95,7 @@ Item {
             color: button.textColor
         }
         Text {
+            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             text: button.text
             color: button.textColor

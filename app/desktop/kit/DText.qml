@@ -5,6 +5,7 @@ import Tovra
 // given for the few places that use a style at another size.
 Text {
     id: label
+    textFormat: Text.PlainText
     enum Style { Title, CardTitle, Label, Body, Eyebrow }
     property int textStyle: DText.Body
     readonly property var _style: [

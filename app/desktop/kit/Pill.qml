@@ -14,6 +14,7 @@ Rectangle {
     border.color: Theme.withAlpha(colour, 0.25)
     Text {
         id: label
+        textFormat: Text.PlainText
         anchors.centerIn: parent
         text: parent.text
         color: parent.colour

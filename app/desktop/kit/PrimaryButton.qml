@@ -35,6 +35,7 @@ Rectangle {
     Accessible.onPressAction: press()
 
     Text {
+        textFormat: Text.PlainText
         anchors.centerIn: parent
         visible: !button.busy
         text: button.text

@@ -30,6 +30,7 @@ Item {
 
     Text {
         id: label
+        textFormat: Text.PlainText
         anchors.centerIn: parent
         text: button.text
         color: Theme.withAlpha(Theme.white, mouse.containsMouse ? 0.8 : 0.6)

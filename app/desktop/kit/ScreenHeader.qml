@@ -26,6 +26,7 @@ Item {
         }
     }
     Text {
+        textFormat: Text.PlainText
         anchors.centerIn: parent
         width: parent.width - 2 * 54
         horizontalAlignment: Text.AlignHCenter

@@ -28,6 +28,7 @@ Row {
         // By length, so a new value reuses the cells.
         model: tabular.text.length
         Text {
+            textFormat: Text.PlainText
             required property int index
             readonly property string glyph: tabular.text.charAt(index)
             width: glyph >= "0" && glyph <= "9" ? tabular.digitWidth : implicitWidth

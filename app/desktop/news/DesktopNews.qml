@@ -71,6 +71,7 @@ Item {
                         color: page.failed ? Theme.danger : Theme.accent
                     }
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "newsEmptyText"
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter

@@ -100,6 +100,7 @@ Item {
             colour: card.partner ? Theme.partner : Theme.accent
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "featureTitle"
             width: Math.min(560, parent.width)
             text: card.article.title
@@ -109,6 +110,7 @@ Item {
             wrapMode: Text.Wrap
         }
         Text {
+            textFormat: Text.PlainText
             width: Math.min(600, parent.width)
             visible: text !== ""
             text: card.article.excerpt
@@ -120,6 +122,7 @@ Item {
             elide: Text.ElideRight
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "featureMeta"
             text: card.article.dateLabel !== ""
                   ? card.article.dateLabel + " · " + card.article.readTime : card.article.readTime

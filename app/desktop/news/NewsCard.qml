@@ -59,6 +59,7 @@ DCard {
             colour: card.tone
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "newsCardTitle"
             width: parent.width
             text: card.article.title
@@ -69,6 +70,7 @@ DCard {
             elide: Text.ElideRight
         }
         Text {
+            textFormat: Text.PlainText
             width: parent.width
             visible: text !== ""
             text: card.article.excerpt

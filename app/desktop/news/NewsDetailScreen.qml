@@ -40,6 +40,7 @@ DesktopPage {
             action: function () { Kit.popCurrent(page) }
         }
         Text {
+            textFormat: Text.PlainText
             anchors.left: back.right
             anchors.leftMargin: 14
             anchors.right: parent.right
@@ -75,6 +76,7 @@ DesktopPage {
             }
             Item { width: 1; height: 22 }
             Text {
+                textFormat: Text.PlainText
                 objectName: "newsDetailTitle"
                 width: parent.width
                 text: page.article.title
@@ -87,6 +89,7 @@ DesktopPage {
             }
             Item { width: 1; height: 10 }
             Text {
+                textFormat: Text.PlainText
                 objectName: "newsDetailMeta"
                 width: parent.width
                 text: page.article.isPartner || page.article.dateLabel === ""
@@ -103,6 +106,7 @@ DesktopPage {
                 Repeater {
                     model: page.article.paragraphs
                     Text {
+                        textFormat: Text.PlainText
                         required property string modelData
                         width: parent.width
                         text: modelData

@@ -50,6 +50,7 @@ Item {
             height: Math.max(title.implicitHeight, time.implicitHeight)
             Text {
                 id: title
+                textFormat: Text.PlainText
                 objectName: "notificationTitle"
                 anchors.left: parent.left
                 anchors.right: time.left
@@ -61,6 +62,7 @@ Item {
             }
             Text {
                 id: time
+                textFormat: Text.PlainText
                 anchors.right: parent.right
                 anchors.baseline: title.baseline
                 text: card.time
@@ -69,6 +71,7 @@ Item {
             }
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "notificationText"
             width: parent.width
             wrapMode: Text.Wrap

@@ -94,6 +94,7 @@ DesktopPage {
                     color: Theme.textHint
                 }
                 Text {
+                    textFormat: Text.PlainText
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: qsTr("No notifications yet.")
                     color: Theme.textMuted

@@ -62,11 +62,13 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 2
                 Text {
+                    textFormat: Text.PlainText
                     text: "Tovra VPN"
                     color: Theme.textStrong
                     font: Theme.font(19, 800, -0.4)
                 }
                 Text {
+                    textFormat: Text.PlainText
                     text: qsTr("Desktop app").toUpperCase()
                     color: Theme.textMuted
                     font: Theme.font(10, 600, 0.8)
@@ -96,6 +98,7 @@ Item {
                 }
                 Item { width: 1; height: 18 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "onboardingTitle"
                     width: parent.width
                     text: panel.pages[pageIndex].title

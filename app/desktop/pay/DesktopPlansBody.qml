@@ -130,6 +130,7 @@ DesktopSplit {
                             }
                             onAccepted: body.screen.applyPromo(text)
                             Text {
+                                textFormat: Text.PlainText
                                 anchors.fill: parent
                                 verticalAlignment: Text.AlignVCenter
                                 visible: promoField.text === ""
@@ -154,6 +155,7 @@ DesktopSplit {
                     width: parent.width
                     height: removeButton.height
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "promoHeldCode"
                         anchors.left: parent.left
                         anchors.verticalCenter: parent.verticalCenter
@@ -279,6 +281,7 @@ DesktopSplit {
                         Accessible.name: segmentText.text
                         Text {
                             id: segmentText
+                            textFormat: Text.PlainText
                             anchors.centerIn: parent
                             width: parent.width - 16
                             horizontalAlignment: Text.AlignHCenter

@@ -19,6 +19,7 @@ Column {
         anchors.horizontalCenter: parent.horizontalCenter
         spacing: 10
         Text {
+            textFormat: Text.PlainText
             objectName: "qpayAmount"
             anchors.verticalCenter: parent.verticalCenter
             text: header.amount

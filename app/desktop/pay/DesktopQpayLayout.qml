@@ -56,6 +56,7 @@ DesktopSplit {
                     payload: layout.view.qrText
                 }
                 Text {
+                    textFormat: Text.PlainText
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
@@ -104,6 +105,7 @@ DesktopSplit {
                             spacing: 3
                             Text {
                                 id: statusTitle
+                                textFormat: Text.PlainText
                                 objectName: "qpayStatusTitle"
                                 width: parent.width
                                 visible: !layout.watch.timedOut
@@ -114,6 +116,7 @@ DesktopSplit {
                             }
                             Text {
                                 id: statusText
+                                textFormat: Text.PlainText
                                 objectName: "qpayStatusText"
                                 width: parent.width
                                 wrapMode: Text.Wrap
@@ -243,6 +246,7 @@ DesktopSplit {
                             }
                         }
                         Text {
+                            textFormat: Text.PlainText
                             anchors.left: logoBox.right
                             anchors.leftMargin: 8
                             anchors.right: parent.right

@@ -27,6 +27,7 @@ DCard {
     }
     Text {
         id: message
+        textFormat: Text.PlainText
         objectName: "payErrorText"
         anchors.left: icon.right
         anchors.leftMargin: 12

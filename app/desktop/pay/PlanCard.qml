@@ -27,6 +27,7 @@ ChoiceTile {
             color: card.selected ? Theme.accent : Theme.textMuted
         }
         Text {
+            textFormat: Text.PlainText
             width: parent.width - 24
             wrapMode: Text.Wrap
             text: card.title
@@ -34,12 +35,14 @@ ChoiceTile {
             font: Theme.font(13, 700)
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "planCardPrice"
             text: card.price
             color: Theme.textStrong
             font: Theme.font(24, 800, -0.6)
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "planCardDetail"
             width: parent.width
             wrapMode: Text.Wrap

@@ -23,6 +23,7 @@ Row {
         width: row.width - 28
         spacing: 2
         Text {
+            textFormat: Text.PlainText
             objectName: "promoRowTitle"
             width: parent.width
             wrapMode: Text.Wrap
@@ -31,6 +32,7 @@ Row {
             font: Theme.font(12.5, 700)
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "promoRowText"
             width: parent.width
             wrapMode: Text.Wrap

@@ -59,6 +59,7 @@ Item {
             clip: true
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "qrMissingText"
             visible: code.shown === QpayQrImage.Nothing && card.payload === ""
             anchors.centerIn: code
@@ -101,6 +102,7 @@ Item {
         border.width: 1
         border.color: "#E3E7EE"
         Text {
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             text: "QPay"
             color: "#E2231A"

@@ -24,6 +24,7 @@ Item {
     }
     Text {
         id: valueText
+        textFormat: Text.PlainText
         objectName: "totalValue"
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter

@@ -14,6 +14,7 @@ SummaryRow {
     Accessible.name: label + " " + text
 
     Text {
+        textFormat: Text.PlainText
         objectName: row.valueName
         text: row.text
         color: row.valueColour

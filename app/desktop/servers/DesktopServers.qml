@@ -86,6 +86,7 @@ Item {
             width: parent.width
             height: 40
             Text {
+                textFormat: Text.PlainText
                 anchors.left: parent.left
                 anchors.leftMargin: 4
                 anchors.verticalCenter: parent.verticalCenter
@@ -208,12 +209,14 @@ Item {
                     visible: panel.failed
                     spacing: 4
                     Text {
+                        textFormat: Text.PlainText
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: qsTr("Couldn't load servers")
                         color: Theme.textMuted
                         font: Theme.font(14, 500)
                     }
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "pickerRetry"
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: qsTr("Retry")
@@ -239,6 +242,7 @@ Item {
                     }
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "pickerEmpty"
                     anchors.centerIn: parent
                     visible: !panel.loading && !panel.failed

@@ -54,6 +54,7 @@ Rectangle {
             anchors.rightMargin: 10
             anchors.verticalCenter: parent.verticalCenter
             Text {
+                textFormat: Text.PlainText
                 width: parent.width
                 text: row.server.displayName
                 elide: Text.ElideRight
@@ -62,6 +63,7 @@ Rectangle {
                 font: Theme.font(15, 550)
             }
             Text {
+                textFormat: Text.PlainText
                 width: parent.width
                 visible: text !== ""
                 text: row.server.countryLabel

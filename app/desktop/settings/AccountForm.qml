@@ -35,6 +35,7 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 4
             Text {
+                textFormat: Text.PlainText
                 objectName: "profileName"
                 width: parent.width
                 elide: Text.ElideRight
@@ -43,6 +44,7 @@ Column {
                 font: Theme.font(18, 700)
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "profileEmail"
                 width: parent.width
                 visible: App.auth.email !== ""

@@ -38,6 +38,7 @@ Column {
         }
     }
     Text {
+        textFormat: Text.PlainText
         objectName: "confirmTitle"
         width: parent.width
         horizontalAlignment: Text.AlignHCenter

@@ -31,6 +31,7 @@ Rectangle {
     Keys.onSpacePressed: _run()
 
     Text {
+        textFormat: Text.PlainText
         anchors.centerIn: parent
         visible: !button.busy
         text: button.text

@@ -106,6 +106,7 @@ DesktopPage {
                 width: parent.width
                 spacing: 8
                 Text {
+                    textFormat: Text.PlainText
                     text: qsTr("Email")
                     color: Theme.textStrong
                     font: Theme.font(13, 600)
@@ -120,6 +121,7 @@ DesktopPage {
                     Accessible.role: Accessible.StaticText
                     Accessible.name: qsTr("Email") + ": " + App.auth.email
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "profileEmail"
                         anchors.left: parent.left
                         anchors.leftMargin: 16

@@ -16,6 +16,7 @@ Column {
     spacing: 10
 
     Text {
+        textFormat: Text.PlainText
         width: parent.width
         horizontalAlignment: Text.AlignHCenter
         text: qsTr("Language")
@@ -54,6 +55,7 @@ Column {
             Keys.onSpacePressed: choose()
 
             Text {
+                textFormat: Text.PlainText
                 anchors.left: parent.left
                 anchors.leftMargin: 18
                 anchors.verticalCenter: parent.verticalCenter

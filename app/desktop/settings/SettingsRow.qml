@@ -49,6 +49,7 @@ FocusScope {
         }
     }
     Text {
+        textFormat: Text.PlainText
         anchors.left: tile.right
         anchors.leftMargin: 14
         anchors.right: trailingText.left
@@ -61,6 +62,7 @@ FocusScope {
     }
     Text {
         id: trailingText
+        textFormat: Text.PlainText
         objectName: "settingsRowTrailing"
         anchors.right: chevron.left
         anchors.rightMargin: 8

@@ -43,6 +43,7 @@ Rectangle {
         }
         Text {
             id: label
+            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             text: button.text
             color: button.selected || button.outlined ? Theme.textStrong : "#C5D3ED"

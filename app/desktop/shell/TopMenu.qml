@@ -73,6 +73,7 @@ Item {
             spacing: 9
             TovraLogo { size: 28; anchors.verticalCenter: parent.verticalCenter }
             Text {
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Tovra VPN"
                 color: Theme.textStrong

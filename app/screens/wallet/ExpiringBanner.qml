@@ -31,6 +31,7 @@ Rectangle {
             spacing: 4
             Text {
                 id: bannerTitle
+                textFormat: Text.PlainText
                 width: parent.width
                 wrapMode: Text.Wrap
                 text: qsTr("Plan expiring soon")
@@ -39,6 +40,7 @@ Rectangle {
             }
             Text {
                 id: bannerText
+                textFormat: Text.PlainText
                 width: parent.width
                 wrapMode: Text.Wrap
                 text: qsTr("Extend your plan before your VPN is interrupted.")

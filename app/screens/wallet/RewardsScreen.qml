@@ -35,6 +35,7 @@ WalletPageFrame {
                     color: Theme.active
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "rewardsBalance"
                     visible: !(page.loading && !page.wallet.hasWallet)
                     anchors.verticalCenter: parent.verticalCenter
@@ -89,6 +90,7 @@ WalletPageFrame {
                         anchors.verticalCenter: parent.verticalCenter
                         spacing: 3
                         Text {
+                            textFormat: Text.PlainText
                             objectName: "rewardTitle"
                             width: parent.width
                             elide: Text.ElideRight
@@ -97,6 +99,7 @@ WalletPageFrame {
                             font: Theme.font(13.5, 700)
                         }
                         Text {
+                            textFormat: Text.PlainText
                             width: parent.width
                             text: row.modelData.localDay
                             color: Theme.textHint
@@ -105,6 +108,7 @@ WalletPageFrame {
                     }
                     Text {
                         id: rowAmount
+                        textFormat: Text.PlainText
                         objectName: "rewardAmount"
                         anchors.right: parent.right
                         anchors.rightMargin: 18
@@ -134,6 +138,7 @@ WalletPageFrame {
         visible: !page.loading && page.history.length === 0
         padding: 24
         Text {
+            textFormat: Text.PlainText
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap

@@ -46,6 +46,7 @@ WalletPageFrame {
         visible: page.failed
         spacing: 12
         Text {
+            textFormat: Text.PlainText
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
@@ -152,6 +153,7 @@ WalletPageFrame {
                     valueName: "planDevices"
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "planDeviceSplit"
                     width: parent.width
                     horizontalAlignment: Text.AlignRight

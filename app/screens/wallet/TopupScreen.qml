@@ -59,6 +59,7 @@ WalletPageFrame {
             }
             Text {
                 id: balanceValue
+                textFormat: Text.PlainText
                 objectName: "topupCurrentBalance"
                 anchors.right: parent.right
                 text: App.wallet.hasWallet ? App.wallet.balanceFormatted : "—"
@@ -93,6 +94,7 @@ WalletPageFrame {
             Accessible.name: qsTr("Top-up amount")
             onAccepted: page.proceed()
             Text {
+                textFormat: Text.PlainText
                 anchors.fill: parent
                 verticalAlignment: Text.AlignVCenter
                 visible: amountField.text === ""
@@ -103,6 +105,7 @@ WalletPageFrame {
         }
         Text {
             id: suffix
+            textFormat: Text.PlainText
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             text: "₮"
@@ -126,6 +129,7 @@ WalletPageFrame {
                 Accessible.name: chipText.text
                 Text {
                     id: chipText
+                    textFormat: Text.PlainText
                     anchors.centerIn: parent
                     text: PayFormat.mnt(chip.modelData)
                     color: chip.selected ? Theme.textStrong : Theme.textMuted
@@ -153,6 +157,7 @@ WalletPageFrame {
                 color: Theme.accent
             }
             Text {
+                textFormat: Text.PlainText
                 width: parent.width - 30
                 wrapMode: Text.Wrap
                 text: qsTr("Payment is made via QPay and credited to your wallet automatically.")

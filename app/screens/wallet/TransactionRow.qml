@@ -51,6 +51,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 3
         Text {
+            textFormat: Text.PlainText
             objectName: "transactionTitle"
             width: parent.width
             elide: Text.ElideRight
@@ -59,6 +60,7 @@ Item {
             font: Theme.font(13.5, 700)
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "transactionSubtitle"
             width: parent.width
             elide: Text.ElideRight
@@ -69,6 +71,7 @@ Item {
     }
     Text {
         id: amount
+        textFormat: Text.PlainText
         objectName: "transactionAmount"
         anchors.right: parent.right
         anchors.rightMargin: 16

@@ -40,6 +40,7 @@ FocusScope {
                 action: function () { Kit.popCurrent(back) }
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "frameTitle"
                 anchors.centerIn: parent
                 width: parent.width - 2 * (back.width + 12)

@@ -45,6 +45,7 @@ WalletPageFrame {
                     color: Theme.active
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "walletBalanceFailed"
                     visible: page.failed && !page.wallet.hasWallet
                     anchors.verticalCenter: parent.verticalCenter
@@ -53,6 +54,7 @@ WalletPageFrame {
                     font: Theme.font(16, 700)
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "walletBalance"
                     visible: !(page.loading || page.failed) || page.wallet.hasWallet
                     anchors.verticalCenter: parent.verticalCenter
@@ -114,6 +116,7 @@ WalletPageFrame {
                 color: Theme.textHint
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "walletEmptyText"
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter

@@ -28,6 +28,7 @@ SheetBody {
             color: Theme.textMuted
         }
         Text {
+            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             text: qsTr("Expiry date: ") + expiryText
             color: Theme.textStrong

@@ -36,6 +36,7 @@ Column {
         }
     }
     Text {
+        textFormat: Text.PlainText
         objectName: "sheetTitle"
         width: parent.width
         horizontalAlignment: Text.AlignHCenter
@@ -46,6 +47,7 @@ Column {
         Accessible.role: Accessible.Heading
     }
     Text {
+        textFormat: Text.PlainText
         width: parent.width
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap

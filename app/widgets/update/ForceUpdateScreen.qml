@@ -60,6 +60,7 @@ FocusScope {
             }
             Item { width: 1; height: 4 }
             Text {
+                textFormat: Text.PlainText
                 objectName: "forceUpdateTitle"
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
@@ -71,6 +72,7 @@ FocusScope {
                 Accessible.name: text
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "forceUpdateMessage"
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter

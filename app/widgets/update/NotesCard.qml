@@ -15,6 +15,7 @@ DCard {
         width: parent.width
         spacing: 6
         Text {
+            textFormat: Text.PlainText
             width: parent.width
             wrapMode: Text.Wrap
             text: qsTr("What's new")

@@ -19,6 +19,7 @@ Column {
         glyphSize: 44
     }
     Text {
+        textFormat: Text.PlainText
         objectName: "softUpdateTitle"
         width: parent.width
         horizontalAlignment: Text.AlignHCenter
@@ -30,6 +31,7 @@ Column {
         Accessible.name: text
     }
     Text {
+        textFormat: Text.PlainText
         objectName: "softUpdateMessage"
         width: parent.width
         horizontalAlignment: Text.AlignHCenter

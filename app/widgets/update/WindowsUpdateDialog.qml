@@ -21,6 +21,7 @@ Column {
     Component.onCompleted: Qt.callLater(function () { run.start(body.result) })
 
     Text {
+        textFormat: Text.PlainText
         width: parent.width
         wrapMode: Text.Wrap
         text: qsTr("Update")
@@ -30,6 +31,7 @@ Column {
         Accessible.name: text
     }
     Text {
+        textFormat: Text.PlainText
         objectName: "updateDialogMessage"
         width: parent.width
         wrapMode: Text.Wrap
