@@ -125,10 +125,12 @@ void checkEncryption(const VlessLink &link)
 }
 
 // The client fingerprints the core offers for REALITY by their short names (the uTLS presets).
+// "android" and "360" are left out: their hellos have no TLS 1.3, so no REALITY handshake can be
+// made with them and the core refuses them.
 bool isRealityFingerprint(const QString &fingerprint)
 {
-    static const QStringList known{u"chrome"_s, u"firefox"_s, u"safari"_s, u"ios"_s,    u"android"_s,
-                                   u"edge"_s,   u"360"_s,     u"qq"_s,     u"random"_s, u"randomized"_s};
+    static const QStringList known{u"chrome"_s, u"firefox"_s, u"safari"_s, u"ios"_s,
+                                   u"edge"_s,   u"qq"_s,      u"random"_s, u"randomized"_s};
     return known.contains(fingerprint);
 }
 

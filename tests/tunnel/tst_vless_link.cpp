@@ -214,6 +214,11 @@ void TestVlessLink::malformed_data()
                                                  << "Unknown REALITY fingerprint (fp) 'netscape'";
     QTest::newRow("REALITY fingerprint unsafe (TLS only)") << reality + "pbk=" + kKey + "&fp=unsafe"
                                                            << "Unknown REALITY fingerprint (fp) 'unsafe'";
+    // Without TLS 1.3 in their hellos the core cannot make a REALITY handshake with these.
+    QTest::newRow("REALITY fingerprint android") << reality + "pbk=" + kKey + "&fp=android"
+                                                 << "Unknown REALITY fingerprint (fp) 'android'";
+    QTest::newRow("REALITY fingerprint 360") << reality + "pbk=" + kKey + "&fp=360"
+                                             << "Unknown REALITY fingerprint (fp) '360'";
 }
 
 void TestVlessLink::malformed()
