@@ -98,6 +98,28 @@ private Q_SLOTS:
         QCOMPARE(m_api->unauthorized, QStringList{QStringLiteral("Access token expired.")});
     }
 
+    // The retry after a refresh is the last try: a second 401 ends the session instead of
+    // refreshing again (which, against a service that keeps refusing, would never end).
+    void retryAfterRefreshNeverRefreshesAgain()
+    {
+        QVERIFY(m_api->signIn());
+        DevService::Fault refused;
+        refused.path = entitlementPath;
+        refused.status = 401;
+        refused.body = R"({"message":"Access token expired."})";
+        refused.times = 2; // the first try and its retry; a third try would succeed
+        QVERIFY(m_service->addFault(refused));
+
+        const auto call = track(m_api->client.get(entitlementPath));
+        AWAIT_OUTCOME(call);
+        QVERIFY2(m_api->refreshCalls <= 1, "the retry after a refresh refreshed a second time");
+        QVERIFY2(call->error, "the retry after a refresh was followed by another retry");
+        QCOMPARE(call->error->statusCode, 401);
+        QCOMPARE(m_api->refreshCalls, 1);
+        QCOMPARE(m_service->requestCount(QStringLiteral("GET"), entitlementPath), 2);
+        QCOMPARE(m_api->unauthorized, QStringList{QStringLiteral("Access token expired.")});
+    }
+
     void unauthorizedRefreshStartsNoRefresh()
     {
         QVERIFY(m_api->signIn());

@@ -9,6 +9,7 @@
 #include "dev_service.h"
 #include "installer_profile.h"
 #include "posix/stage_directory.h"
+#include "release_fetch.h"
 #include "update_directory_channel.h"
 #include "update_service.h"
 #include "windows_update.h"
@@ -16,6 +17,7 @@
 #include <QCoroTask>
 #include <QDir>
 #include <QFile>
+#include <QNetworkAccessManager>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -312,6 +314,36 @@ private Q_SLOTS:
         QVERIFY(second);
         QCOMPARE(second->failure, std::optional<QString>());
         verifyStarted();
+    }
+
+    // Each release request refuses redirects by itself, so a network access manager that follows
+    // them (Qt's default) still hands the 302 to the caller and never reaches the mirror.
+    void releaseRequestsNeverFollowRedirects()
+    {
+        QVERIFY(m_service->setUpdateFault(u"redirect"_s));
+        QNetworkAccessManager following;
+        following.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+        std::optional<int> status;
+        bool finished = false;
+        [](QNetworkAccessManager &network, QUrl url, QList<QSslCertificate> ca, std::optional<int> *status,
+           bool *finished) -> QCoro::Task<> {
+            try {
+                co_await ReleaseFetch::get(
+                    network, url, ca, {5s, 5s, 5s},
+                    [status](const ReleaseFetch::Head &head) -> std::optional<QString> {
+                        *status = head.status;
+                        return std::nullopt;
+                    },
+                    [](const QByteArray &) -> std::optional<QString> { return std::nullopt; });
+            } catch (const UpdateFailure &) {
+            }
+            *finished = true;
+        }(following, QUrl(m_result.info.url), m_service->caCertificates(), &status, &finished);
+        QTRY_VERIFY_WITH_TIMEOUT(finished, 20'000);
+        QVERIFY(m_service->setUpdateFault(u"none"_s));
+        QCOMPARE(status, std::optional<int>(302));
+        for (const DevService::Request &request : m_service->requests())
+            QVERIFY2(!request.path.startsWith(u"/downloads/mirror/"), qPrintable(request.path));
     }
 
     // What the checksum file may hold: 64 hexadecimal digits with white space around, 128 bytes at

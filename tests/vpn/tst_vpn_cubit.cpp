@@ -235,6 +235,30 @@ private Q_SLOTS:
         QCOMPARE(plugin().operations(), QStringList{u"stopVless"_s});
     }
 
+    // Another server chosen while the first attempt waits for its profile: when that profile
+    // arrives, the overtaken attempt ends without a word and without starting anything.
+    void attemptOvertakenAfterItsProfileEndsSilently()
+    {
+        QVERIFY(m_service->addFault({.path = u"/api/v1/vpn/config"_s, .delayMs = 600, .times = 1}));
+        Recorder recorder(vpn());
+        vpn().selectServer(server(kSeoul));
+        vpn().toggleConnection();
+        QCOMPARE(vpn().status(), VpnStatus::connecting);
+        vpn().selectServer(server(kLondon, u"London"_s));
+        QTRY_COMPARE(vpn().status(), VpnStatus::connected);
+
+        // The first attempt's profile, late, and the turn its continuation then takes.
+        QTRY_COMPARE_WITH_TIMEOUT(m_service->requestCount(u"GET"_s, u"/api/v1/vpn/config"_s, 200), 2, 5000);
+        QTest::qWait(200);
+        QVERIFY2(plugin().count(u"startVless"_s) == 1, "an attempt overtaken after its profile fetch started a tunnel");
+        QCOMPARE(plugin().calls().at(plugin().operations().indexOf(u"startVless"_s)).arguments.value(u"remark"_s),
+                 QVariant(u"London 1"_s));
+        for (const VpnState &state : recorder.states)
+            QVERIFY2(!state.error, "an attempt overtaken after its profile fetch reported an error");
+        QCOMPARE(vpn().status(), VpnStatus::connected);
+        QCOMPARE(recorder.states.last().status, VpnStatus::connected);
+    }
+
     void toggleDuringVerificationCancelsIt()
     {
         // A probe that would answer only after a minute: the stop does not wait for it.
