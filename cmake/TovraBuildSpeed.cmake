@@ -35,3 +35,17 @@ set(TOVRA_PCH_HEADERS
     <QNetworkAccessManager> <QNetworkReply> <QNetworkRequest>
     <QQmlEngine> <QQuickItem> <QQuickWindow>
     <QCoroTask> <QCoroSignal> <QCoroTimer> <QCoroNetworkReply>)
+
+# Builds a library's C++ sources as a few large files instead of one per source: the Qt and QCoro
+# headers they all include are then parsed a few times, not once per file. Sources whose private
+# helpers share names with another file's are left on their own.
+function(tovra_unity_build target)
+    cmake_parse_arguments(U "" "BATCH" "SKIP" ${ARGN})
+    if(NOT U_BATCH)
+        set(U_BATCH 8)
+    endif()
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${U_BATCH})
+    foreach(source ${U_SKIP})
+        set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endforeach()
+endfunction()
