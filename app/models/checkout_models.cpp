@@ -147,22 +147,31 @@ QList<BankLink> BankLink::listFromJson(const QJsonValue &value)
     return links;
 }
 
+QpayInvoice QpayInvoice::fromJson(const QJsonObject &json, const QJsonValue &amount)
+{
+    QpayInvoice invoice;
+    invoice.paymentId = text(json, "payment_id");
+    invoice.qrText = optionalText(json, "qr_text");
+    invoice.qrImage = optionalText(json, "qr_image");
+    invoice.links = BankLink::listFromJson(member(json, "links"));
+    invoice.amountMnt = moneyToInt(amount);
+    invoice.mock = member(json, "mock") == QJsonValue(true);
+    return invoice;
+}
+
+QVariantList QpayInvoice::linkList() const
+{
+    return variantList(links);
+}
+
 CheckoutResult CheckoutResult::fromJson(const QJsonObject &json)
 {
     CheckoutResult result;
-    result.quote = CheckoutQuote::fromJson(member(json, "quote").toObject());
-    result.paymentId = text(json, "payment_id");
+    const QJsonObject quote = member(json, "quote").toObject();
+    result.quote = CheckoutQuote::fromJson(quote);
     result.status = text(json, "status");
-    result.qrText = optionalText(json, "qr_text");
-    result.qrImage = optionalText(json, "qr_image");
-    result.links = BankLink::listFromJson(member(json, "links"));
-    result.mock = member(json, "mock") == QJsonValue(true);
+    result.invoice = QpayInvoice::fromJson(json, quote.value(QLatin1String("mnt_amount")));
     return result;
-}
-
-QVariantList CheckoutResult::linkList() const
-{
-    return variantList(links);
 }
 
 PaymentModel PaymentModel::fromJson(const QJsonObject &json)
@@ -184,21 +193,4 @@ QVariant PaymentModel::paidAtValue() const
 QVariant PaymentModel::createdAtValue() const
 {
     return dateValue(createdAt);
-}
-
-TopupInvoice TopupInvoice::fromJson(const QJsonObject &json)
-{
-    TopupInvoice invoice;
-    invoice.paymentId = text(json, "payment_id");
-    invoice.qrText = optionalText(json, "qr_text");
-    invoice.qrImage = optionalText(json, "qr_image");
-    invoice.links = BankLink::listFromJson(member(json, "links"));
-    invoice.amount = moneyToInt(member(json, "amount"));
-    invoice.mock = member(json, "mock") == QJsonValue(true);
-    return invoice;
-}
-
-QVariantList TopupInvoice::linkList() const
-{
-    return variantList(links);
 }

@@ -107,33 +107,49 @@ public:
     bool operator==(const BankLink &) const = default;
 };
 
+// A QPay invoice, as the order and the top-up answers both carry it.
+struct QpayInvoice
+{
+    Q_GADGET
+    Q_PROPERTY(QString paymentId MEMBER paymentId CONSTANT)
+    Q_PROPERTY(QString qrText READ qrTextOrEmpty CONSTANT)
+    Q_PROPERTY(QString qrImage READ qrImageOrEmpty CONSTANT)
+    Q_PROPERTY(QVariantList links READ linkList CONSTANT)
+    Q_PROPERTY(qint64 amountMnt MEMBER amountMnt CONSTANT)
+    Q_PROPERTY(bool mock MEMBER mock CONSTANT)
+
+public:
+    QString paymentId;
+    std::optional<QString> qrText;  // the QR payload
+    std::optional<QString> qrImage; // the QR picture, base64 (bare or as a data URL)
+    QList<BankLink> links;
+    qint64 amountMnt = 0; // what QPay asks, in tögrög
+    bool mock = false;    // a test invoice: no real money moves
+
+    // The invoice's members of an answer; `amount` is the answer's member that holds the amount.
+    static QpayInvoice fromJson(const QJsonObject &json, const QJsonValue &amount);
+    QString qrTextOrEmpty() const { return qrText.value_or(QString()); }
+    QString qrImageOrEmpty() const { return qrImage.value_or(QString()); }
+    QVariantList linkList() const;
+    bool operator==(const QpayInvoice &) const = default;
+};
+
 // The answer to a checkout: a QPay invoice to pay, or an order already paid.
 struct CheckoutResult
 {
     Q_GADGET
     Q_PROPERTY(CheckoutQuote quote MEMBER quote CONSTANT)
-    Q_PROPERTY(QString paymentId MEMBER paymentId CONSTANT)
     Q_PROPERTY(QString status MEMBER status CONSTANT)
-    Q_PROPERTY(QString qrText READ qrTextOrEmpty CONSTANT)
-    Q_PROPERTY(QString qrImage READ qrImageOrEmpty CONSTANT)
-    Q_PROPERTY(QVariantList links READ linkList CONSTANT)
-    Q_PROPERTY(bool mock MEMBER mock CONSTANT)
+    Q_PROPERTY(QpayInvoice invoice MEMBER invoice CONSTANT)
     Q_PROPERTY(bool isPaid READ isPaid CONSTANT)
 
 public:
     CheckoutQuote quote;
-    QString paymentId;
     QString status; // "paid" when nothing was left to pay
-    std::optional<QString> qrText;  // the QR payload
-    std::optional<QString> qrImage; // the QR picture, base64 (bare or as a data URL)
-    QList<BankLink> links;
-    bool mock = false; // a test invoice: no real money moves
+    QpayInvoice invoice; // its amount is the quote's tögrög amount
 
     static CheckoutResult fromJson(const QJsonObject &json);
     bool isPaid() const { return status == u"paid"; }
-    QString qrTextOrEmpty() const { return qrText.value_or(QString()); }
-    QString qrImageOrEmpty() const { return qrImage.value_or(QString()); }
-    QVariantList linkList() const;
     bool operator==(const CheckoutResult &) const = default;
 };
 
@@ -162,35 +178,9 @@ public:
     bool operator==(const PaymentModel &) const = default;
 };
 
-// The QPay invoice of a wallet top-up.
-struct TopupInvoice
-{
-    Q_GADGET
-    Q_PROPERTY(QString paymentId MEMBER paymentId CONSTANT)
-    Q_PROPERTY(QString qrText READ qrTextOrEmpty CONSTANT)
-    Q_PROPERTY(QString qrImage READ qrImageOrEmpty CONSTANT)
-    Q_PROPERTY(QVariantList links READ linkList CONSTANT)
-    Q_PROPERTY(qint64 amount MEMBER amount CONSTANT)
-    Q_PROPERTY(bool mock MEMBER mock CONSTANT)
-
-public:
-    QString paymentId;
-    std::optional<QString> qrText;
-    std::optional<QString> qrImage;
-    QList<BankLink> links;
-    qint64 amount = 0; // tögrög
-    bool mock = false;
-
-    static TopupInvoice fromJson(const QJsonObject &json);
-    QString qrTextOrEmpty() const { return qrText.value_or(QString()); }
-    QString qrImageOrEmpty() const { return qrImage.value_or(QString()); }
-    QVariantList linkList() const;
-    bool operator==(const TopupInvoice &) const = default;
-};
-
 Q_DECLARE_METATYPE(CheckoutQuote)
 Q_DECLARE_METATYPE(PromoValidation)
 Q_DECLARE_METATYPE(BankLink)
 Q_DECLARE_METATYPE(CheckoutResult)
 Q_DECLARE_METATYPE(PaymentModel)
-Q_DECLARE_METATYPE(TopupInvoice)
+Q_DECLARE_METATYPE(QpayInvoice)

@@ -2,8 +2,6 @@
 
 #include "api_client.h"
 
-#include "l10n/money.h"
-
 #include <QJsonArray>
 #include <QUrlQuery>
 
@@ -11,10 +9,10 @@ namespace {
 
 // An invoice is offered for payment only when the client can follow it to "paid": its payment id
 // can be asked about, and its amount is a positive number of tögrög.
-void requireFollowable(const QString &paymentId, qint64 amountMnt)
+void requireFollowable(const QpayInvoice &invoice)
 {
-    ApiClient::pathSegment(paymentId);
-    if (amountMnt <= 0)
+    ApiClient::pathSegment(invoice.paymentId);
+    if (invoice.amountMnt <= 0)
         throw ApiClient::unusableAnswer();
 }
 
@@ -114,7 +112,7 @@ QCoro::Task<CheckoutResult> ApiService::checkout(std::optional<QString> cycle, Q
     const QJsonObject json = co_await post(QStringLiteral("/api/v1/checkout"), body);
     CheckoutResult result = CheckoutResult::fromJson(json);
     if (!result.isPaid())
-        requireFollowable(result.paymentId, moneyToInt(QJsonValue(result.quote.mntAmount)));
+        requireFollowable(result.invoice);
     co_return result;
 }
 
@@ -141,13 +139,13 @@ QCoro::Task<QList<WalletTransaction>> ApiService::listWalletTransactions()
     co_return transactions;
 }
 
-QCoro::Task<TopupInvoice> ApiService::walletTopup(qint64 amountMnt)
+QCoro::Task<QpayInvoice> ApiService::walletTopup(qint64 amountMnt)
 {
     JsonBody body;
     body.add(QStringLiteral("amount"), amountMnt);
     const QJsonObject json = co_await post(QStringLiteral("/api/v1/wallet/topup"), body);
-    TopupInvoice invoice = TopupInvoice::fromJson(json);
-    requireFollowable(invoice.paymentId, invoice.amount);
+    QpayInvoice invoice = QpayInvoice::fromJson(json, json.value(QLatin1String("amount")));
+    requireFollowable(invoice);
     co_return invoice;
 }
 

@@ -61,7 +61,7 @@ public:
     // The first 30 movements of the wallet, in the service's order; there is no paging beyond them.
     QCoro::Task<QList<WalletTransaction>> listWalletTransactions();
     // A QPay invoice that credits the wallet once paid; `amountMnt` in whole tögrög.
-    QCoro::Task<TopupInvoice> walletTopup(qint64 amountMnt);
+    QCoro::Task<QpayInvoice> walletTopup(qint64 amountMnt);
 
     // The body of a quote or a checkout: "package" always, "cycle" and "promo_code" only when not
     // empty, "use_bonus" always.

@@ -100,7 +100,7 @@ private Q_SLOTS:
         api.call(0).answer(R"({"cycles":[{"cycle":"yearly","months":12,"base":60}]})");
         api.call(1).answer(yearlyQuote);
         api.call(2).answer(acceptedPercent);
-        api.call(3).answer(R"({"payment_id":"pay-1","status":"pending"})");
+        api.call(3).answer(R"({"payment_id":"pay-1","status":"pending","quote":{"mnt_amount":20700}})");
         api.call(4).answer(R"({"id":"pay-1","status":"paid"})");
         QTRY_VERIFY(quote->done && promo->done && order->done && status->done);
         QVERIFY(!quote->value && !promo->value && !order->value && !status->value);
@@ -108,9 +108,9 @@ private Q_SLOTS:
 
         // The new session starts afresh: its requests write again.
         auto next = run(cubit.startCheckout("personal"_L1, "monthly"_L1));
-        api.last().answer(R"({"payment_id":"pay-2","status":"pending"})");
+        api.last().answer(R"({"payment_id":"pay-2","status":"pending","quote":{"mnt_amount":20700}})");
         QTRY_VERIFY(next->done);
-        QCOMPARE(cubit.state().result->paymentId, "pay-2"_L1);
+        QCOMPARE(cubit.state().result->invoice.paymentId, "pay-2"_L1);
     }
 
     void failuresAfterResetLeaveNoTrace()
@@ -240,7 +240,7 @@ private Q_SLOTS:
         QTRY_VERIFY(order->done);
         QVERIFY(order->value->isPaid());
         QVERIFY(order->value->quote.freePromo);
-        QVERIFY(!order->value->qrText);
+        QVERIFY(!order->value->invoice.qrText);
         QVERIFY(!cubit.state().submitting);
         QCOMPARE(cubit.state().result, order->value);
     }
@@ -254,9 +254,9 @@ private Q_SLOTS:
         QVERIFY(second->done);
         QVERIFY(!second->value);
         QCOMPARE(api.calls.size(), 1);
-        api.last().answer(R"({"payment_id":"p","status":"pending","qr_text":"0002"})");
+        api.last().answer(R"({"payment_id":"p","status":"pending","qr_text":"0002","quote":{"mnt_amount":20700}})");
         QTRY_VERIFY(first->done);
-        QCOMPARE(first->value->qrText, std::optional(u"0002"_s));
+        QCOMPARE(first->value->invoice.qrText, std::optional(u"0002"_s));
     }
 
     void pricingIsNotAskedTwiceWhileLoading()
@@ -417,7 +417,7 @@ private Q_SLOTS:
         QTRY_COMPARE(js(u"seen.join('|')"_s), u"60|207000|true"_s);
 
         js(u"seen = []; checkout.requestCheckout('personal', '', false).then(function (r) {"
-           " seen.push(r.isPaid, r.quote.freePromo, r.links.length, checkout.result.paymentId) })"_s);
+           " seen.push(r.isPaid, r.quote.freePromo, r.invoice.links.length, checkout.result.invoice.paymentId) })"_s);
         QVERIFY(!api.last().body.contains("cycle"_L1));
         api.last().answer(R"({"payment_id":"pay-9","status":"paid","quote":{"free_promo":true}})");
         QTRY_COMPARE(js(u"seen.join('|')"_s), u"true|true|0|pay-9"_s);

@@ -347,21 +347,20 @@ private Q_SLOTS:
         CheckoutResult invoice;
         invoice.quote.package = "personal"_L1;
         invoice.quote.totalUsd = 60;
-        invoice.paymentId = "pay-1"_L1;
+        invoice.quote.mntAmount = 207000;
         invoice.status = "pending"_L1;
-        invoice.qrText = "000201"_L1;
-        invoice.qrImage = "iVBORw0KGgo="_L1;
-        invoice.links = {BankLink{"Khan Bank"_L1, "banks/khan.png"_L1, "khanbank:q"_L1},
-                         BankLink{"Golomt"_L1, std::nullopt, QString()}};
-        invoice.mock = true;
-        QTest::newRow("QPay invoice")
+        invoice.invoice = {"pay-1"_L1, "000201"_L1, "iVBORw0KGgo="_L1,
+                           {BankLink{"Khan Bank"_L1, "banks/khan.png"_L1, "khanbank:q"_L1},
+                            BankLink{"Golomt"_L1, std::nullopt, QString()}},
+                           207000, true};
+        QTest::newRow("QPay invoice, its amount from the quote")
             << QByteArray(R"({"payment_id":"pay-1","invoice_id":"inv-1","status":"pending",
-                   "quote":{"package":"personal","total_usd":60},"qr_text":"000201","qr_image":"iVBORw0KGgo=",
+                   "quote":{"package":"personal","total_usd":60,"mnt_amount":207000},"qr_text":"000201","qr_image":"iVBORw0KGgo=",
                    "links":[{"name":"Khan Bank","logo":"banks/khan.png","link":"khanbank:q"},
                             "not a bank",{"name":"Golomt","logo":null}],"mock":true})")
             << invoice;
         CheckoutResult paid;
-        paid.paymentId = "42"_L1;
+        paid.invoice.paymentId = "42"_L1;
         paid.status = "paid"_L1;
         QTest::newRow("paid at once, no quote object, id as number")
             << QByteArray(R"({"payment_id":42,"status":"paid","quote":"free","qr_text":null,"links":{},"mock":"true"})")
@@ -373,9 +372,10 @@ private Q_SLOTS:
         QFETCH(QByteArray, json);
         QFETCH(CheckoutResult, expected);
         const CheckoutResult result = CheckoutResult::fromJson(QJsonDocument::fromJson(json).object());
-        QCOMPARE(result.paymentId, expected.paymentId);
-        QCOMPARE(result.qrText, expected.qrText);
-        QCOMPARE(result.links, expected.links);
+        QCOMPARE(result.invoice.paymentId, expected.invoice.paymentId);
+        QCOMPARE(result.invoice.qrText, expected.invoice.qrText);
+        QCOMPARE(result.invoice.links, expected.invoice.links);
+        QCOMPARE(result.invoice.amountMnt, expected.invoice.amountMnt);
         QVERIFY(result == expected);
         QCOMPARE(result.isPaid(), expected.status == u"paid");
     }
@@ -412,23 +412,24 @@ private Q_SLOTS:
     void topupInvoice_data()
     {
         QTest::addColumn<QByteArray>("json");
-        QTest::addColumn<TopupInvoice>("expected");
+        QTest::addColumn<QpayInvoice>("expected");
         QTest::newRow("invoice")
             << QByteArray(R"({"payment_id":"t1","invoice_id":"i","qr_text":"0002","qr_image":"data:image/png;base64,AA==",
                    "links":[{"name":"XacBank"}],"amount":10000,"mock":true})")
-            << TopupInvoice{"t1"_L1, "0002"_L1, "data:image/png;base64,AA=="_L1, {BankLink{"XacBank"_L1, {}, {}}},
+            << QpayInvoice{"t1"_L1, "0002"_L1, "data:image/png;base64,AA=="_L1, {BankLink{"XacBank"_L1, {}, {}}},
                             10000, true};
         QTest::newRow("amount as text with a fraction")
             << QByteArray(R"({"payment_id":"t2","amount":" 12.5 ","links":"none"})")
-            << TopupInvoice{"t2"_L1, std::nullopt, std::nullopt, {}, 13, false};
-        QTest::newRow("empty") << QByteArray("{}") << TopupInvoice{};
+            << QpayInvoice{"t2"_L1, std::nullopt, std::nullopt, {}, 13, false};
+        QTest::newRow("empty") << QByteArray("{}") << QpayInvoice{};
     }
     void topupInvoice()
     {
         QFETCH(QByteArray, json);
-        QFETCH(TopupInvoice, expected);
-        const TopupInvoice invoice = TopupInvoice::fromJson(QJsonDocument::fromJson(json).object());
-        QCOMPARE(invoice.amount, expected.amount);
+        QFETCH(QpayInvoice, expected);
+        const QJsonObject answer = QJsonDocument::fromJson(json).object();
+        const QpayInvoice invoice = QpayInvoice::fromJson(answer, answer.value("amount"_L1));
+        QCOMPARE(invoice.amountMnt, expected.amountMnt);
         QVERIFY(invoice == expected);
     }
 

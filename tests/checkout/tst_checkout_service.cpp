@@ -188,24 +188,24 @@ private Q_SLOTS:
         const auto result = wait(run(cubit.startCheckout(u"personal"_s, u"yearly"_s, true)));
         QVERIFY2(result, qPrintable(cubit.error()));
         QVERIFY(!result->isPaid());
-        QVERIFY(result->mock);
+        QVERIFY(result->invoice.mock);
         QCOMPARE(result->quote.totalUsd, 35.5);
         QCOMPARE(result->quote.mntAmount, 122475.0);
 
         // The invoice's picture is a real QR code of its payload.
-        QVERIFY(result->qrText && result->qrText->contains(u"122475"_s));
-        const QByteArray png = QByteArray::fromBase64(result->qrImage.value_or(QString()).toLatin1());
+        QVERIFY(result->invoice.qrText && result->invoice.qrText->contains(u"122475"_s));
+        const QByteArray png = QByteArray::fromBase64(result->invoice.qrImage.value_or(QString()).toLatin1());
         QVERIFY(!QImage::fromData(png, "PNG").isNull());
-        QCOMPARE(decodeQr(png), *result->qrText);
+        QCOMPARE(decodeQr(png), *result->invoice.qrText);
 
         // Each bank's logo comes from the service itself.
-        QVERIFY(!result->links.isEmpty());
-        for (const BankLink &bank : result->links) {
+        QVERIFY(!result->invoice.links.isEmpty());
+        for (const BankLink &bank : result->invoice.links) {
             QVERIFY(!bank.name.isEmpty());
             QVERIFY(bank.logo && bank.logo->startsWith(m_service->baseUrl().toString()));
         }
         QNetworkAccessManager network;
-        QNetworkRequest request{QUrl(*result->links.first().logo)};
+        QNetworkRequest request{QUrl(*result->invoice.links.first().logo)};
         QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
         ssl.addCaCertificates(m_service->caCertificates());
         request.setSslConfiguration(ssl);
@@ -216,13 +216,13 @@ private Q_SLOTS:
 
         // Not paid yet: the check answers none and leaves the state alone.
         const CheckoutState before = cubit.state();
-        QVERIFY(!wait(run(cubit.checkStatus(result->paymentId))));
+        QVERIFY(!wait(run(cubit.checkStatus(result->invoice.paymentId))));
         QCOMPARE(cubit.state(), before);
 
-        QVERIFY(m_service->markPaid(result->paymentId));
-        const auto payment = wait(run(cubit.checkStatus(result->paymentId)));
+        QVERIFY(m_service->markPaid(result->invoice.paymentId));
+        const auto payment = wait(run(cubit.checkStatus(result->invoice.paymentId)));
         QVERIFY(payment);
-        QCOMPARE(payment->id, result->paymentId);
+        QCOMPARE(payment->id, result->invoice.paymentId);
         QCOMPARE(payment->provider, u"qpay"_s);
         QVERIFY(payment->paidAt && payment->paidAt->secsTo(QDateTime::currentDateTime()) < 600);
 
@@ -246,7 +246,7 @@ private Q_SLOTS:
         QCOMPARE(history.at(1).toObject().value("amount"_L1).toDouble(), -12.5);
 
         // Confirming twice changes nothing more.
-        QVERIFY(m_service->markPaid(result->paymentId));
+        QVERIFY(m_service->markPaid(result->invoice.paymentId));
         QCOMPARE(walletBalance(api.client), 1.78);
     }
 
@@ -265,7 +265,7 @@ private Q_SLOTS:
         QVERIFY(result->quote.expiresAt);
         const qint64 added = before.daysTo(*result->quote.expiresAt);
         QVERIFY2(added >= 89 && added <= 92, qPrintable(QString::number(added)));
-        QVERIFY(m_service->markPaid(result->paymentId));
+        QVERIFY(m_service->markPaid(result->invoice.paymentId));
         entitlement.load();
         QTRY_COMPARE_WITH_TIMEOUT(entitlement.status(), LoadStatus::success, kWait);
         QCOMPARE(entitlement.state().entitlement->subscriptionExpiresAt, result->quote.expiresAt);
@@ -284,9 +284,9 @@ private Q_SLOTS:
         QVERIFY2(result, qPrintable(cubit.error()));
         QVERIFY(result->isPaid());
         QVERIFY(result->quote.freePromo);
-        QVERIFY(!result->qrText && !result->qrImage);
-        QVERIFY(result->links.isEmpty());
-        const auto payment = wait(run(cubit.checkStatus(result->paymentId)));
+        QVERIFY(!result->invoice.qrText && !result->invoice.qrImage);
+        QVERIFY(result->invoice.links.isEmpty());
+        const auto payment = wait(run(cubit.checkStatus(result->invoice.paymentId)));
         QVERIFY(payment);
         QCOMPARE(payment->provider, u"promo"_s);
 
@@ -311,8 +311,8 @@ private Q_SLOTS:
         auto created = track(api.client.post(u"/api/v1/wallet/topup"_s, JsonBody{{u"amount"_s, 10000}}));
         AWAIT_OUTCOME(created);
         QVERIFY(created->value);
-        const TopupInvoice invoice = TopupInvoice::fromJson(*created->value);
-        QCOMPARE(invoice.amount, qint64(10000));
+        const QpayInvoice invoice = QpayInvoice::fromJson(*created->value, created->value->value(u"amount"_s));
+        QCOMPARE(invoice.amountMnt, qint64(10000));
         QVERIFY(invoice.mock && !invoice.links.isEmpty());
         QCOMPARE(decodeQr(QByteArray::fromBase64(invoice.qrImage.value_or(QString()).toLatin1())),
                  invoice.qrText.value_or(u"none"_s));
@@ -386,13 +386,13 @@ private Q_SLOTS:
         CheckoutCubit buyerCheckout(buyer.api);
         const auto result = wait(run(buyerCheckout.startCheckout(u"personal"_s, u"monthly"_s)));
         QVERIFY(result);
-        QVERIFY(m_service->markPaid(result->paymentId));
+        QVERIFY(m_service->markPaid(result->invoice.paymentId));
 
         vpntest::SignedInApi other(*m_service);
         QVERIFY(other.signIn(m_service->demoAccount()));
         CheckoutCubit otherCheckout(other.api);
-        QVERIFY(!wait(run(otherCheckout.checkStatus(result->paymentId))));
-        auto peek = track(other.client.get(u"/api/v1/checkout/"_s + result->paymentId));
+        QVERIFY(!wait(run(otherCheckout.checkStatus(result->invoice.paymentId))));
+        auto peek = track(other.client.get(u"/api/v1/checkout/"_s + result->invoice.paymentId));
         AWAIT_OUTCOME(peek);
         QVERIFY(peek->error);
         QCOMPARE(peek->error->statusCode.value_or(0), 404);

@@ -36,10 +36,10 @@ QByteArray pngOf(const QImage &image)
 struct TopupOutcome
 {
     bool done = false;
-    std::optional<TopupInvoice> invoice;
+    std::optional<QpayInvoice> invoice;
 };
 
-QCoro::Task<> collect(QCoro::Task<std::optional<TopupInvoice>> task, std::shared_ptr<TopupOutcome> outcome)
+QCoro::Task<> collect(QCoro::Task<std::optional<QpayInvoice>> task, std::shared_ptr<TopupOutcome> outcome)
 {
     outcome->invoice = co_await std::move(task);
     outcome->done = true;
@@ -236,7 +236,7 @@ private Q_SLOTS:
         QTRY_VERIFY(outcome->done);
         QVERIFY(outcome->invoice);
         QCOMPARE(outcome->invoice->paymentId, u"p-9"_s);
-        QCOMPARE(outcome->invoice->amount, 10000);
+        QCOMPARE(outcome->invoice->amountMnt, 10000);
         QCOMPARE(outcome->invoice->qrText, std::optional<QString>(u"QPAY:p-9"_s));
         QVERIFY(!outcome->invoice->qrImage);
         QCOMPARE(outcome->invoice->links.size(), 1);

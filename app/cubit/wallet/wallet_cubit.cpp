@@ -10,9 +10,9 @@
 
 namespace {
 
-QCoro::Task<QVariant> invoiceOrUndefined(QCoro::Task<std::optional<TopupInvoice>> task)
+QCoro::Task<QVariant> invoiceOrUndefined(QCoro::Task<std::optional<QpayInvoice>> task)
 {
-    const std::optional<TopupInvoice> invoice = co_await std::move(task);
+    const std::optional<QpayInvoice> invoice = co_await std::move(task);
     co_return invoice ? QVariant::fromValue(*invoice) : QVariant();
 }
 
@@ -50,11 +50,11 @@ QCoro::Task<> WalletCubit::load()
     }
 }
 
-QCoro::Task<std::optional<TopupInvoice>> WalletCubit::createTopup(qint64 amountMnt)
+QCoro::Task<std::optional<QpayInvoice>> WalletCubit::createTopup(qint64 amountMnt)
 {
     emit(state().copyWith({}));
     try {
-        TopupInvoice invoice = co_await m_api.walletTopup(amountMnt);
+        QpayInvoice invoice = co_await m_api.walletTopup(amountMnt);
         co_return invoice;
     } catch (const ApiException &error) {
         emit(state().copyWith({.error = error.message}));

@@ -50,10 +50,10 @@ public:
 
     QCoro::Task<> load();
     // The invoice, or none with the reason in `error`. Never changes the status.
-    QCoro::Task<std::optional<TopupInvoice>> createTopup(qint64 amountMnt);
+    QCoro::Task<std::optional<QpayInvoice>> createTopup(qint64 amountMnt);
     void reset();
 
-    // For QML, which cannot await: the invoice (TopupInvoice) or undefined.
+    // For QML, which cannot await: the invoice (QpayInvoice) or undefined.
     Q_INVOKABLE void requestLoad() { load(); }
     Q_INVOKABLE QCoro::QmlTask requestTopup(qint64 amountMnt);
 

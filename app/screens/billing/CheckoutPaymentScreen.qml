@@ -56,11 +56,7 @@ Item {
         anchors.fill: parent
         active: !page.result.isPaid
         sourceComponent: QpayPaymentView {
-            paymentId: page.result.paymentId
-            qrImage: page.result.qrImage
-            qrText: page.result.qrText
-            links: page.result.links
-            mock: page.result.mock
+            invoice: page.result.invoice
             title: qsTr("QPay payment")
             eyebrow: page.orderLabel()
             amount: page._showsMnt ? PayFormat.mnt(page._quote.mntAmount) : PayFormat.usd(page._quote.totalUsd)

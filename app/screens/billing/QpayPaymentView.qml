@@ -7,11 +7,12 @@ import Tovra
 // user's "Check payment". The hosting page gets `paid(payment)` once and `cancel()`.
 Item {
     id: view
-    property string paymentId
-    property string qrImage
-    property string qrText
-    property var links: []
-    property bool mock: false
+    property var invoice // a QpayInvoice
+    readonly property string paymentId: invoice ? invoice.paymentId : ""
+    readonly property string qrImage: invoice ? invoice.qrImage : ""
+    readonly property string qrText: invoice ? invoice.qrText : ""
+    readonly property var links: invoice ? invoice.links : []
+    readonly property bool mock: invoice ? invoice.mock : false
     property string title
     property string eyebrow
     property string amount

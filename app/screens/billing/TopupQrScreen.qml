@@ -6,7 +6,7 @@ import Tovra
 // page with the outcome true; leaving it unpaid gives no outcome.
 Item {
     id: page
-    // A TopupInvoice.
+    // A QpayInvoice.
     required property var invoice
     property var shell: null
     // Told the outcome when the page closes after a paid top-up.
@@ -34,14 +34,10 @@ Item {
         anchors.fill: parent
         active: !page.isPaid
         sourceComponent: QpayPaymentView {
-            paymentId: page.invoice.paymentId
-            qrImage: page.invoice.qrImage
-            qrText: page.invoice.qrText
-            links: page.invoice.links
-            mock: page.invoice.mock
+            invoice: page.invoice
             title: qsTr("Top up with QPay")
             eyebrow: qsTr("Top-up amount")
-            amount: PayFormat.mnt(page.invoice.amount)
+            amount: PayFormat.mnt(page.invoice.amountMnt)
             shell: page.shell
             pollIntervalMs: page.pollIntervalMs
             maxPolls: page.maxPolls

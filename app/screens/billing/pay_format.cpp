@@ -67,7 +67,7 @@ QVariantMap PayFormat::receipt(const CheckoutResult &result, const std::optional
 {
     const CheckoutQuote &quote = result.quote;
 
-    QString id = payment ? payment->id : result.paymentId;
+    QString id = payment ? payment->id : result.invoice.paymentId;
     if (id.size() > 25)
         id.truncate(12);
 
