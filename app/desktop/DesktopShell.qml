@@ -110,7 +110,7 @@ Item {
         if (now.status === before.status && now.message === before.message
                 && now.needsPlan === before.needsPlan && now.deviceLimitReached === before.deviceLimitReached)
             return
-        if (now.status === 2) // connected
+        if (now.status === VpnStatus.Connected)
             App.devices.requestLoad()
         // On the home tab the home page shows these itself.
         if (currentTab !== "home")

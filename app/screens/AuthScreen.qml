@@ -106,7 +106,7 @@ Item {
             }
             if (now.info && screen.isCurrent())
                 screen.showInfo(now.info)
-            if (now.status === AuthStatus.authenticated) {
+            if (now.status === AuthStatus.Authenticated) {
                 const outer = screen.StackView.view
                 if (outer && outer.depth > 1)
                     outer.pop(null, StackView.Immediate)

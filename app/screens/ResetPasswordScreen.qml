@@ -53,12 +53,11 @@ Item {
         auth.requestResetPassword(code, email, password).then(function (result) {
             if (!life.alive)
                 return
-            // ResetPasswordResult: 0 success, 1 invalidCode, 2 failure (lower-case names are out
-            // of QML's reach). A failure of another kind is no attempt.
-            if (result === 0) {
+            // A failure of another kind is no attempt.
+            if (result === ResetPasswordResult.Success) {
                 codeWindow.stop()
                 screen.done = true
-            } else if (result === 1) {
+            } else if (result === ResetPasswordResult.InvalidCode) {
                 codeWindow.countRefusal()
             }
         })

@@ -21,6 +21,13 @@ Q_NAMESPACE
 QML_NAMED_ELEMENT(ResetPasswordResult)
 enum class ResetPasswordResult { success, invalidCode, failure };
 Q_ENUM_NS(ResetPasswordResult)
+// The names QML reads: `ResetPasswordResult.InvalidCode`.
+enum QmlName {
+    Success = int(ResetPasswordResult::success),
+    InvalidCode = int(ResetPasswordResult::invalidCode),
+    Failure = int(ResetPasswordResult::failure),
+};
+Q_ENUM_NS(QmlName)
 } // namespace ResetPasswordResultNs
 using ResetPasswordResultNs::ResetPasswordResult;
 

@@ -11,6 +11,13 @@ Q_NAMESPACE
 QML_NAMED_ELEMENT(AuthStatus)
 enum class AuthStatus { unknown, authenticated, unauthenticated };
 Q_ENUM_NS(AuthStatus)
+// The names QML reads: `AuthStatus.Authenticated`.
+enum QmlName {
+    Unknown = int(AuthStatus::unknown),
+    Authenticated = int(AuthStatus::authenticated),
+    Unauthenticated = int(AuthStatus::unauthenticated),
+};
+Q_ENUM_NS(QmlName)
 } // namespace AuthStatusNs
 using AuthStatusNs::AuthStatus;
 

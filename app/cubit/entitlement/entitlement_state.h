@@ -15,6 +15,14 @@ Q_NAMESPACE
 QML_NAMED_ELEMENT(PlanBadgeStatus)
 enum class PlanBadgeStatus { none, active, lastDay, expired };
 Q_ENUM_NS(PlanBadgeStatus)
+// The names QML reads: `PlanBadgeStatus.LastDay`.
+enum QmlName {
+    None = int(PlanBadgeStatus::none),
+    Active = int(PlanBadgeStatus::active),
+    LastDay = int(PlanBadgeStatus::lastDay),
+    Expired = int(PlanBadgeStatus::expired),
+};
+Q_ENUM_NS(QmlName)
 } // namespace PlanBadgeStatusNs
 using PlanBadgeStatusNs::PlanBadgeStatus;
 

@@ -13,6 +13,13 @@ Q_NAMESPACE
 QML_NAMED_ELEMENT(VpnStatus)
 enum class VpnStatus { disconnected, connecting, connected };
 Q_ENUM_NS(VpnStatus)
+// The names QML reads: `VpnStatus.Connected`.
+enum QmlName {
+    Disconnected = int(VpnStatus::disconnected),
+    Connecting = int(VpnStatus::connecting),
+    Connected = int(VpnStatus::connected),
+};
+Q_ENUM_NS(QmlName)
 } // namespace VpnStatusNs
 using VpnStatusNs::VpnStatus;
 

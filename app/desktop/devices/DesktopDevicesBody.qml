@@ -15,9 +15,8 @@ Item {
     property var remove: function (device) {}
     property var retry: function () {}
 
-    // LoadStatus: initial 0, loading 1, success 2, failure 3.
-    readonly property bool loading: devices.length === 0 && (status === 0 || status === 1)
-    readonly property bool failed: status === 3
+    readonly property bool loading: devices.length === 0 && (status === LoadStatus.Initial || status === LoadStatus.Loading)
+    readonly property bool failed: status === LoadStatus.Failure
     readonly property real contentWidth: Math.min(760, width - 48)
     readonly property real cardWidth: (contentWidth - grid.columnSpacing) / 2
 

@@ -10,9 +10,8 @@ Item {
     property var toggleAction: function () {}
     property var locationAction: function () {}
 
-    // VpnStatus values (lower-case names are out of QML's reach): 1 connecting, 2 connected.
-    readonly property bool connected: App.vpn.status === 2
-    readonly property bool connecting: App.vpn.status === 1
+    readonly property bool connected: App.vpn.status === VpnStatus.Connected
+    readonly property bool connecting: App.vpn.status === VpnStatus.Connecting
     readonly property bool hasServer: App.vpn.hasSelection
     readonly property var server: App.vpn.selectedServer
     readonly property real s: Math.max(1, Math.min(650, Math.min(width - 24, height - 10)))

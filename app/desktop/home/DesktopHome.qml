@@ -17,8 +17,7 @@ Item {
     }
 
     function toggle() {
-        // VpnStatus 0 is disconnected (lower-case names are out of QML's reach).
-        if (App.vpn.status !== 0) {
+        if (App.vpn.status !== VpnStatus.Disconnected) {
             App.vpn.requestToggle()
         } else if (App.entitlement.isBlockedFromVpn) {
             notices.showAccessBlocked(home)

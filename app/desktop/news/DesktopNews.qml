@@ -9,9 +9,8 @@ Item {
     id: page
     readonly property var news: App.news
     readonly property var articles: news.articles
-    // LoadStatus values (lower-case names are out of QML's reach): 0 initial, 1 loading, 3 failure.
-    readonly property bool waiting: articles.length === 0 && (news.status === 0 || news.status === 1)
-    readonly property bool failed: news.status === 3
+    readonly property bool waiting: articles.length === 0 && (news.status === LoadStatus.Initial || news.status === LoadStatus.Loading)
+    readonly property bool failed: news.status === LoadStatus.Failure
 
     objectName: "newsPage"
 

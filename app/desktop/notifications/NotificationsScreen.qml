@@ -11,16 +11,15 @@ DesktopPage {
     // {deviceId, createdAt} of the newest other device, or an empty object.
     property var _newest: ({})
 
-    // PlanBadgeStatus: none 0, active 1, lastDay 2, expired 3.
     readonly property var items: {
         const list = []
         const badge = App.entitlement.planBadge
         const expiry = App.entitlement.expiryDateText
-        if ((badge === 2 || App.entitlement.isExpiringSoon) && expiry !== "")
+        if ((badge === PlanBadgeStatus.LastDay || App.entitlement.isExpiringSoon) && expiry !== "")
             list.push({ kind: "planExpiring", icon: "clock", colour: "#FFA348", highlighted: true,
                         title: qsTr("Plan expiring soon"), time: expiry,
                         text: qsTr("Your plan expires on %1. Renew now.").arg(expiry) })
-        else if (badge === 3 && expiry !== "")
+        else if (badge === PlanBadgeStatus.Expired && expiry !== "")
             list.push({ kind: "planExpired", icon: "clock", colour: "#FFA348", highlighted: true,
                         title: qsTr("Plan expired"), time: expiry,
                         text: qsTr("Your plan ended on %1. Renew it to connect again.").arg(expiry) })

@@ -9,7 +9,7 @@ DesktopSplit {
 
     readonly property var checkout: App.checkout
     readonly property var quote: checkout.quote
-    readonly property bool ready: checkout.quoteStatus !== 1 && !!quote
+    readonly property bool ready: checkout.quoteStatus !== LoadStatus.Loading && !!quote
     readonly property var promo: checkout.promo
     readonly property bool hasRate: ready && quote.totalUsd > 0 && quote.exchangeRate > 0
 
@@ -33,14 +33,14 @@ DesktopSplit {
     firstStack: [
         PayErrorCard {
             objectName: "orderQuoteError"
-            visible: !body.ready && body.checkout.quoteStatus === 3
+            visible: !body.ready && body.checkout.quoteStatus === LoadStatus.Failure
             text: body.checkout.error !== "" ? body.checkout.error : qsTr("Could not load the quote.")
             buttonText: qsTr("Retry")
             buttonAction: body.screen.loadQuote
         },
         PayLoader {
             objectName: "orderLoader"
-            visible: !body.ready && body.checkout.quoteStatus !== 3
+            visible: !body.ready && body.checkout.quoteStatus !== LoadStatus.Failure
         },
         DCard {
             objectName: "selectedPlanCard"

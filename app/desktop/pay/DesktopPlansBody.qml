@@ -231,16 +231,16 @@ DesktopSplit {
         },
         PayErrorCard {
             objectName: "quoteError"
-            visible: body.checkout.quoteStatus === 3
+            visible: body.checkout.quoteStatus === LoadStatus.Failure
             text: body.checkout.error
         },
         PayLoader {
             objectName: "pricingLoader"
-            visible: body.checkout.pricingStatus === 1 && body.cycles.length === 0
+            visible: body.checkout.pricingStatus === LoadStatus.Loading && body.cycles.length === 0
         },
         PayErrorCard {
             objectName: "pricingError"
-            visible: body.checkout.pricingStatus === 3 && body.cycles.length === 0
+            visible: body.checkout.pricingStatus === LoadStatus.Failure && body.cycles.length === 0
             text: qsTr("Could not load pricing. Pull down to refresh.")
             buttonText: qsTr("Retry")
             buttonAction: body.screen.retryPricing

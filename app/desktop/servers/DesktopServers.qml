@@ -22,9 +22,8 @@ Item {
             return q === "" || (s.displayName + " " + s.countryLabel + " " + s.flagCode).toLowerCase().indexOf(q) >= 0
         })
     }
-    // LoadStatus values (lower-case names are out of QML's reach): 1 loading, 3 failure.
-    readonly property bool loading: App.servers.status === 1 && servers.length === 0
-    readonly property bool failed: App.servers.status === 3 && servers.length === 0
+    readonly property bool loading: App.servers.status === LoadStatus.Loading && servers.length === 0
+    readonly property bool failed: App.servers.status === LoadStatus.Failure && servers.length === 0
 
     function focusClose() { closeButton.forceActiveFocus() }
 

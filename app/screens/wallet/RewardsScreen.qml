@@ -7,7 +7,7 @@ WalletPageFrame {
     id: page
     property var shell: null
     readonly property var wallet: App.wallet
-    readonly property bool loading: wallet.status === 1
+    readonly property bool loading: wallet.status === LoadStatus.Loading
     readonly property var history: wallet.rewardTransactions
 
     objectName: "rewardsScreen"

@@ -9,9 +9,8 @@ WalletPageFrame {
     property var shell: null
     property bool _alive: true
     readonly property var entitlement: App.entitlement
-    // LoadStatus: initial 0, loading 1, success 2, failure 3.
-    readonly property bool loading: entitlement.status === 1
-    readonly property bool failed: entitlement.status === 3
+    readonly property bool loading: entitlement.status === LoadStatus.Loading
+    readonly property bool failed: entitlement.status === LoadStatus.Failure
     readonly property bool active: entitlement.hasActiveSubscription
     readonly property bool expiringSoon: entitlement.isExpiringSoon
     readonly property int addonDevices: entitlement.hasActiveAddon ? entitlement.vpnDeviceLimit - 2 : 0

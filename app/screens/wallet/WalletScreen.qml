@@ -8,9 +8,8 @@ WalletPageFrame {
     id: page
     property var shell: null
     readonly property var wallet: App.wallet
-    // LoadStatus: initial 0, loading 1, success 2, failure 3.
-    readonly property bool loading: wallet.status === 1
-    readonly property bool failed: wallet.status === 3
+    readonly property bool loading: wallet.status === LoadStatus.Loading
+    readonly property bool failed: wallet.status === LoadStatus.Failure
 
     function topUp() {
         page.StackView.view.push(Qt.resolvedUrl("TopupScreen.qml"), {
