@@ -27,6 +27,9 @@ QString randomToken()
         bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
+// A client names its device; a long name is cut rather than stored whole.
+constexpr qsizetype maxDeviceTextLength = 100;
+
 QString normalisedEmail(const QString &email)
 {
     return email.trimmed().toLower();
@@ -39,6 +42,8 @@ QJsonObject DevSession::toApiJson() const
     return QJsonObject{
         {QStringLiteral("id"), id},
         {QStringLiteral("device_id"), deviceId},
+        {QStringLiteral("device_name"), deviceName},
+        {QStringLiteral("platform"), platform},
         {QStringLiteral("active"), active},
         {QStringLiteral("vpn_enabled"), vpnEnabled},
         {QStringLiteral("created_at"), timeValue(createdAt)},
@@ -104,6 +109,8 @@ bool AccountStore::loadSeedAccounts(const QJsonArray &accounts, QString *error)
             session.id = newId();
             session.userId = account.id;
             session.deviceId = other.toObject().value(QLatin1String("device_id")).toString();
+            session.deviceName = other.toObject().value(QLatin1String("device_name")).toString();
+            session.platform = other.toObject().value(QLatin1String("platform")).toString();
             session.vpnEnabled = other.toObject().value(QLatin1String("vpn_enabled")).toBool();
             session.createdAt = session.lastUsedAt = now.addSecs(-3600);
             session.expiresAt = now.addSecs(m_settings.refreshTtl.count());
@@ -137,6 +144,8 @@ bool AccountStore::loadState(const QString &path, QString *error)
         session.id = json.value(QLatin1String("id")).toString();
         session.userId = json.value(QLatin1String("user_id")).toString();
         session.deviceId = json.value(QLatin1String("device_id")).toString();
+        session.deviceName = json.value(QLatin1String("device_name")).toString();
+        session.platform = json.value(QLatin1String("platform")).toString();
         session.active = json.value(QLatin1String("active")).toBool();
         session.vpnEnabled = json.value(QLatin1String("vpn_enabled")).toBool();
         session.createdAt = readTime(json.value(QLatin1String("created_at")));
@@ -253,7 +262,8 @@ IssuedTokens AccountStore::issueTokens(DevSession &session, bool newRefreshToken
     return tokens;
 }
 
-IssuedTokens AccountStore::startSession(const DevAccount &account, const QString &deviceId)
+IssuedTokens AccountStore::startSession(const DevAccount &account, const QString &deviceId,
+                                        const QString &deviceName, const QString &platform)
 {
     if (!deviceId.isEmpty()) {
         m_sessions.remove_if([&](const DevSession &session) {
@@ -264,6 +274,8 @@ IssuedTokens AccountStore::startSession(const DevAccount &account, const QString
     session.id = newId();
     session.userId = account.id;
     session.deviceId = deviceId;
+    session.deviceName = deviceName.left(maxDeviceTextLength);
+    session.platform = platform.left(maxDeviceTextLength);
     session.createdAt = QDateTime::currentDateTimeUtc();
     m_sessions.push_back(session);
     return issueTokens(m_sessions.back());

@@ -32,6 +32,8 @@ struct DevSession
     QString id;
     QString userId;
     QString deviceId;
+    QString deviceName; // as the client named it: the computer's host name
+    QString platform;   // the client's operating system and its version
     bool active = true;
     bool vpnEnabled = false;
     QDateTime createdAt;
@@ -94,7 +96,8 @@ public:
     void removeAccount(const QString &id);
 
     // A fresh session for this device (replacing the device's earlier one) and its tokens.
-    IssuedTokens startSession(const DevAccount &account, const QString &deviceId);
+    IssuedTokens startSession(const DevAccount &account, const QString &deviceId,
+                              const QString &deviceName = {}, const QString &platform = {});
     enum class TokenState { valid, unknown, expired, revoked };
     DevSession *sessionForAccessToken(const QByteArray &token, TokenState *state);
     // Exchanges a live refresh token for a new pair, and the old refresh token stops working; or,

@@ -41,13 +41,20 @@ int otherDevices(const QList<DevSession *> &sessions, const QString &deviceId, b
 
 DevResponse deviceLimit()
 {
-    return DevResponse::error(409, QStringLiteral("Device limit reached."),
+    return DevResponse::error(409, DevText{QStringLiteral("Device limit reached."), QStringLiteral("Төхөөрөмжийн хязгаарт хүрсэн байна.")},
                               QStringLiteral("DEVICE_LIMIT"));
 }
 
-DevResponse ok(const QString &message)
+DevResponse ok(const DevText &message)
 {
-    return DevResponse::json(200, QJsonObject{{QStringLiteral("message"), message}});
+    return DevResponse::message(200, message);
+}
+
+DevResponse passwordTooShort()
+{
+    return DevResponse::error(
+        422, DevText{QStringLiteral("Password must be at least %1 characters.").arg(minimumPasswordLength),
+                     QStringLiteral("Нууц үг дор хаяж %1 тэмдэгттэй байх ёстой.").arg(minimumPasswordLength)});
 }
 
 } // namespace
@@ -104,23 +111,23 @@ std::optional<DevResponse> ApiRoutes::authenticate(AccountStore &store, const De
 {
     const std::optional<QByteArray> token = request.bearerToken();
     if (!token)
-        return DevResponse::error(401, QStringLiteral("Please sign in to continue."));
+        return DevResponse::error(401, DevText{QStringLiteral("Please sign in to continue."), QStringLiteral("Үргэлжлүүлэхийн тулд нэвтэрнэ үү.")});
     AccountStore::TokenState state;
     caller->session = store.sessionForAccessToken(*token, &state);
     switch (state) {
     case AccountStore::TokenState::valid:
         break;
     case AccountStore::TokenState::expired:
-        return DevResponse::error(401, QStringLiteral("Access token expired."),
+        return DevResponse::error(401, DevText{QStringLiteral("Access token expired."), QStringLiteral("Нэвтрэлтийн хугацаа дууссан байна.")},
                                   QStringLiteral("TOKEN_EXPIRED"));
     case AccountStore::TokenState::revoked:
-        return DevResponse::error(401, QStringLiteral("This device was signed out. Please sign in again."));
+        return DevResponse::error(401, DevText{QStringLiteral("This device was signed out. Please sign in again."), QStringLiteral("Энэ төхөөрөмжийг бүртгэлээс гаргасан байна. Дахин нэвтэрнэ үү.")});
     case AccountStore::TokenState::unknown:
-        return DevResponse::error(401, QStringLiteral("Your session has ended. Please sign in again."));
+        return DevResponse::error(401, DevText{QStringLiteral("Your session has ended. Please sign in again."), QStringLiteral("Таны нэвтрэлт дууссан байна. Дахин нэвтэрнэ үү.")});
     }
     caller->account = store.accountById(caller->session->userId);
     if (!caller->account)
-        return DevResponse::error(401, QStringLiteral("Your session has ended. Please sign in again."));
+        return DevResponse::error(401, DevText{QStringLiteral("Your session has ended. Please sign in again."), QStringLiteral("Таны нэвтрэлт дууссан байна. Дахин нэвтэрнэ үү.")});
     return std::nullopt;
 }
 
@@ -148,14 +155,15 @@ DevResponse ApiRoutes::login(const DevRequest &request)
     const QString password = field(body, "password");
     const QString deviceId = field(body, "device_id");
     if (email.trimmed().isEmpty() || password.isEmpty())
-        return DevResponse::error(422, QStringLiteral("Email and password are required."));
+        return DevResponse::error(422, DevText{QStringLiteral("Email and password are required."), QStringLiteral("Имэйл болон нууц үгээ оруулна уу.")});
     DevAccount *account = m_store.accountByEmail(email);
     if (!account || !m_store.verifyPassword(*account, password))
-        return DevResponse::error(401, QStringLiteral("Invalid email or password."));
+        return DevResponse::error(401, DevText{QStringLiteral("Invalid email or password."), QStringLiteral("Имэйл эсвэл нууц үг буруу байна.")});
     if (account->maxDevices > 0
         && otherDevices(m_store.sessionsOf(account->id), deviceId, false) >= account->maxDevices)
         return deviceLimit();
-    const IssuedTokens tokens = m_store.startSession(*account, deviceId);
+    const IssuedTokens tokens =
+        m_store.startSession(*account, deviceId, field(body, "device_name"), field(body, "platform"));
     m_store.save();
     return tokenAnswer(200, *account, deviceId, tokens);
 }
@@ -167,15 +175,15 @@ DevResponse ApiRoutes::registerAccount(const DevRequest &request)
     const QString password = field(body, "password");
     const QString deviceId = field(body, "device_id");
     if (!plausibleEmail(email))
-        return DevResponse::error(422, QStringLiteral("Enter a valid email address."));
+        return DevResponse::error(422, DevText{QStringLiteral("Enter a valid email address."), QStringLiteral("Зөв имэйл хаяг оруулна уу.")});
     if (password.size() < minimumPasswordLength)
-        return DevResponse::error(
-            422, QStringLiteral("Password must be at least %1 characters.").arg(minimumPasswordLength));
+        return passwordTooShort();
     if (m_store.accountByEmail(email))
-        return DevResponse::error(409, QStringLiteral("This email is already registered."),
+        return DevResponse::error(409, DevText{QStringLiteral("This email is already registered."), QStringLiteral("Энэ имэйл бүртгэлтэй байна.")},
                                   QStringLiteral("EMAIL_TAKEN"));
     const DevAccount &account = m_store.createAccount(email, password);
-    const IssuedTokens tokens = m_store.startSession(account, deviceId);
+    const IssuedTokens tokens =
+        m_store.startSession(account, deviceId, field(body, "device_name"), field(body, "platform"));
     m_store.save();
     return tokenAnswer(201, account, deviceId, tokens);
 }
@@ -186,14 +194,14 @@ DevResponse ApiRoutes::refresh(const DevRequest &request)
     DevSession *session = nullptr;
     const std::optional<IssuedTokens> tokens = m_store.rotate(field(body, "refresh_token"), &session);
     if (!tokens)
-        return DevResponse::error(401, QStringLiteral("Session expired. Please sign in again."));
+        return DevResponse::error(401, DevText{QStringLiteral("Session expired. Please sign in again."), QStringLiteral("Нэвтрэлтийн хугацаа дууссан. Дахин нэвтэрнэ үү.")});
     const QString deviceId = field(body, "device_id");
     if (!deviceId.isEmpty())
         session->deviceId = deviceId;
     m_store.save();
     const DevAccount *account = m_store.accountById(session->userId);
     if (!account)
-        return DevResponse::error(401, QStringLiteral("Session expired. Please sign in again."));
+        return DevResponse::error(401, DevText{QStringLiteral("Session expired. Please sign in again."), QStringLiteral("Нэвтрэлтийн хугацаа дууссан. Дахин нэвтэрнэ үү.")});
     return tokenAnswer(200, *account, session->deviceId, *tokens);
 }
 
@@ -204,20 +212,20 @@ DevResponse ApiRoutes::logout(const DevRequest &request)
         m_store.revoke(*session);
         m_store.save();
     }
-    return ok(QStringLiteral("Signed out."));
+    return ok(DevText{QStringLiteral("Signed out."), QStringLiteral("Гарлаа.")});
 }
 
 DevResponse ApiRoutes::forgotPassword(const DevRequest &request)
 {
     const QString email = field(request.json(), "email");
     if (!plausibleEmail(email))
-        return DevResponse::error(422, QStringLiteral("Enter a valid email address."));
+        return DevResponse::error(422, DevText{QStringLiteral("Enter a valid email address."), QStringLiteral("Зөв имэйл хаяг оруулна уу.")});
     // The answer is the same whether or not the account exists.
     if (const DevAccount *account = m_store.accountByEmail(email)) {
         const QString code = m_store.issueResetCode(account->email);
         m_log(QStringLiteral("mail to %1: password reset code %2").arg(account->email, code));
     }
-    return ok(QStringLiteral("If this email is registered, a 6-digit code has been sent."));
+    return ok(DevText{QStringLiteral("If this email is registered, a 6-digit code has been sent."), QStringLiteral("Энэ имэйл бүртгэлтэй бол 6 оронтой код илгээлээ.")});
 }
 
 DevResponse ApiRoutes::resetPassword(const DevRequest &request)
@@ -225,27 +233,26 @@ DevResponse ApiRoutes::resetPassword(const DevRequest &request)
     const QJsonObject body = request.json();
     const QString password = field(body, "password");
     if (password.size() < minimumPasswordLength)
-        return DevResponse::error(
-            422, QStringLiteral("Password must be at least %1 characters.").arg(minimumPasswordLength));
+        return passwordTooShort();
     DevAccount *account = m_store.accountByEmail(field(body, "email"));
     if (!account || !m_store.consumeResetCode(account->email, field(body, "code")))
-        return DevResponse::error(400, QStringLiteral("The code is invalid or has expired."),
+        return DevResponse::error(400, DevText{QStringLiteral("The code is invalid or has expired."), QStringLiteral("Код буруу эсвэл хугацаа нь дууссан байна.")},
                                   QStringLiteral("INVALID_CODE"));
     m_store.setPassword(*account, password);
     m_store.revokeAllOf(account->id);
     m_store.save();
-    return ok(QStringLiteral("Password updated."));
+    return ok(DevText{QStringLiteral("Password updated."), QStringLiteral("Нууц үг шинэчлэгдлээ.")});
 }
 
 DevResponse ApiRoutes::deleteUser(const DevRequest &request, const Caller &caller)
 {
     if (request.params.value(0) != caller.account->id)
-        return DevResponse::error(403, QStringLiteral("You can only delete your own account."));
+        return DevResponse::error(403, DevText{QStringLiteral("You can only delete your own account."), QStringLiteral("Та зөвхөн өөрийн бүртгэлийг устгах боломжтой.")});
     if (!m_store.verifyPassword(*caller.account, field(request.json(), "password")))
-        return DevResponse::error(401, QStringLiteral("Incorrect password."));
+        return DevResponse::error(401, DevText{QStringLiteral("Incorrect password."), QStringLiteral("Нууц үг буруу байна.")});
     m_store.removeAccount(caller.account->id);
     m_store.save();
-    return ok(QStringLiteral("Account deleted."));
+    return ok(DevText{QStringLiteral("Account deleted."), QStringLiteral("Бүртгэл устгагдлаа.")});
 }
 
 DevResponse ApiRoutes::sessions(const DevRequest &request, const Caller &caller)
@@ -260,10 +267,10 @@ DevResponse ApiRoutes::revokeSession(const DevRequest &request, const Caller &ca
 {
     DevSession *session = m_store.sessionById(request.params.value(0));
     if (!session || session->userId != caller.account->id)
-        return DevResponse::error(404, QStringLiteral("Session not found."));
+        return DevResponse::error(404, DevText{QStringLiteral("Session not found."), QStringLiteral("Төхөөрөмж олдсонгүй.")});
     m_store.revoke(*session);
     m_store.save();
-    return ok(QStringLiteral("Session revoked."));
+    return ok(DevText{QStringLiteral("Session revoked."), QStringLiteral("Төхөөрөмжийг гаргалаа.")});
 }
 
 DevResponse ApiRoutes::entitlement(const DevRequest &request, const Caller &caller)
@@ -316,7 +323,7 @@ DevResponse ApiRoutes::vpnConfig(const DevRequest &request, const Caller &caller
 {
     const DevAccount &account = *caller.account;
     if (!account.planActive(QDateTime::currentDateTimeUtc()) || account.vpnDeviceLimit <= 0)
-        return DevResponse::error(403, QStringLiteral("No active plan."),
+        return DevResponse::error(403, DevText{QStringLiteral("No active plan."), QStringLiteral("Идэвхтэй багц байхгүй байна.")},
                                   QStringLiteral("NO_ACTIVE_PLAN"));
     DevSession &session = *caller.session;
     if (!session.vpnEnabled) {

@@ -53,6 +53,7 @@ DevRequest copyRequest(const QHttpServerRequest &request)
         copy.headers.insert(name.toLower(), value);
     copy.body = request.body();
     copy.peer = request.remoteAddress();
+    copy.lang = preferredLanguage(copy.headers.value("accept-language"));
     return copy;
 }
 
@@ -125,7 +126,7 @@ bool DevServer::handleRequest(const QHttpServerRequest &httpRequest, QTcpSocket 
     log(QStringLiteral("%1 %2 %3").arg(QString::fromLatin1(request.method), loggedPath,
                                          drop ? QStringLiteral("dropped") : QString::number(status)));
 
-    deliver(socket, response, fault, std::move(stream));
+    deliver(socket, response.spoken(request.lang), fault, std::move(stream));
     return true;
 }
 
@@ -171,9 +172,9 @@ void DevServer::deliver(QTcpSocket *socket, const DevResponse &response, const s
     });
 }
 
-void DevServer::missingHandler(const QHttpServerRequest &, QTcpSocket *socket)
+void DevServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)
 {
-    const DevResponse response = DevResponse::error(404, QStringLiteral("Not found."));
+    const DevResponse response = DevResponse::error(404, notFoundText()).spoken(copyRequest(request).lang);
     socket->write(head(response) + response.body);
 }
 

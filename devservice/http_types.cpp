@@ -22,12 +22,72 @@ DevResponse DevResponse::json(int status, const QJsonObject &object)
     return DevResponse{status, QJsonDocument(object).toJson(QJsonDocument::Compact)};
 }
 
-DevResponse DevResponse::error(int status, const QString &message, const QString &code)
+namespace {
+
+QJsonObject messageJson(const QString &message, const QString &code)
 {
     QJsonObject object{{QStringLiteral("message"), message}};
     if (!code.isEmpty())
         object.insert(QStringLiteral("code"), code);
-    return json(status, object);
+    return object;
+}
+
+} // namespace
+
+DevLang preferredLanguage(const QByteArray &acceptLanguage)
+{
+    // Entries are "tag;q=weight"; the first of the heaviest known ones wins.
+    double best = 0;
+    DevLang lang = DevLang::en;
+    for (const QByteArray &entry : acceptLanguage.split(',')) {
+        const QList<QByteArray> parts = entry.trimmed().split(';');
+        const QByteArray tag = parts.value(0).trimmed().toLower();
+        double weight = 1;
+        for (qsizetype i = 1; i < parts.size(); ++i) {
+            const QByteArray param = parts[i].trimmed();
+            if (param.startsWith("q="))
+                weight = param.mid(2).toDouble();
+        }
+        const bool mn = tag == "mn" || tag.startsWith("mn-");
+        const bool en = tag == "en" || tag.startsWith("en-");
+        if ((mn || en) && weight > best) {
+            best = weight;
+            lang = mn ? DevLang::mn : DevLang::en;
+        }
+    }
+    return lang;
+}
+
+DevResponse DevResponse::error(int status, const DevText &message, const QString &code)
+{
+    DevResponse response = json(status, messageJson(message.en, code));
+    response.text = message;
+    response.code = code;
+    return response;
+}
+
+DevResponse DevResponse::error(int status, const QString &message, const QString &code)
+{
+    return json(status, messageJson(message, code));
+}
+
+DevResponse DevResponse::message(int status, const DevText &message)
+{
+    return error(status, message);
+}
+
+DevResponse DevResponse::spoken(DevLang lang) const
+{
+    if (!text)
+        return *this;
+    DevResponse response = *this;
+    response.body = QJsonDocument(messageJson(text->in(lang), code)).toJson(QJsonDocument::Compact);
+    return response;
+}
+
+DevText notFoundText()
+{
+    return {QStringLiteral("Not found."), QStringLiteral("Олдсонгүй.")};
 }
 
 DevResponse pagedList(const QJsonArray &all, const QUrlQuery &query)
@@ -77,6 +137,7 @@ DevResponse DevRouter::dispatch(DevRequest request) const
         request.params = params;
         return route.handler(request);
     }
-    return pathKnown ? DevResponse::error(405, QStringLiteral("Method not allowed."))
-                     : DevResponse::error(404, QStringLiteral("Not found."));
+    return pathKnown ? DevResponse::error(405, DevText{QStringLiteral("Method not allowed."),
+                                                       QStringLiteral("Энэ хүсэлтийг хүлээн авахгүй.")})
+                     : DevResponse::error(404, notFoundText());
 }

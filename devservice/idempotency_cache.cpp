@@ -14,7 +14,7 @@ IdempotencyCache::Answer IdempotencyCache::answer(const DevRequest &request,
     const auto found = m_entries.constFind(slot);
     if (found != m_entries.constEnd()) {
         if (found->bodyDigest != bodyDigest)
-            return Answer{DevResponse::error(422, QStringLiteral("This Idempotency-Key was used for another request."),
+            return Answer{DevResponse::error(422, DevText{QStringLiteral("This Idempotency-Key was used for another request."), QStringLiteral("Энэ Idempotency-Key өөр хүсэлтэд ашиглагдсан байна.")},
                                              QStringLiteral("IDEMPOTENCY_KEY_REUSED")),
                           false};
         return Answer{found->response, true};

@@ -87,10 +87,10 @@ DevResponse NewsRoutes::picture(const DevRequest &request)
 {
     QString name = request.params.value(0);
     if (!name.endsWith(QLatin1String(".png")))
-        return DevResponse::error(404, QStringLiteral("Not found."));
+        return DevResponse::error(404, notFoundText());
     name.chop(4);
     const std::optional<QByteArray> png = m_art.png(name);
     if (!png)
-        return DevResponse::error(404, QStringLiteral("Not found."));
+        return DevResponse::error(404, notFoundText());
     return DevResponse{200, *png, "image/png"};
 }

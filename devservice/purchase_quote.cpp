@@ -9,23 +9,7 @@ namespace {
 
 constexpr int cashbackPercent = 5;
 
-QString packageLabel(const QString &package)
-{
-    if (package == u"family")
-        return QStringLiteral("Family plan");
-    if (package == u"addon")
-        return QStringLiteral("Extra device slot");
-    return QStringLiteral("Personal plan");
-}
-
-QString cycleLabel(const DevCycle &cycle)
-{
-    if (cycle.months == 12)
-        return QStringLiteral("1 year");
-    return cycle.months == 1 ? QStringLiteral("1 month") : QStringLiteral("%1 months").arg(cycle.months);
-}
-
-DevResponse refused(int status, const QString &message, const QString &code)
+DevResponse refused(int status, const DevText &message, const QString &code)
 {
     return DevResponse::error(status, message, code);
 }
@@ -53,7 +37,7 @@ DevOrderRequest DevOrderRequest::fromJson(const QJsonObject &body)
                            body.value(QLatin1String("use_bonus")).toBool()};
 }
 
-QJsonObject DevPromoVerdict::toJson() const
+QJsonObject DevPromoVerdict::toJson(DevLang lang) const
 {
     const QJsonValue none(QJsonValue::Null);
     QJsonObject json{{QStringLiteral("valid"), valid()},
@@ -61,7 +45,7 @@ QJsonObject DevPromoVerdict::toJson() const
                      {QStringLiteral("value"), promo && promo->type == u"percent" ? QJsonValue(promo->percent) : none},
                      {QStringLiteral("duration_days"),
                       promo && promo->type == u"free" ? QJsonValue(promo->freeDays) : none},
-                     {QStringLiteral("reason"), valid() ? none : QJsonValue(reason)}};
+                     {QStringLiteral("reason"), valid() ? none : QJsonValue(reason.in(lang))}};
     if (promo && promo->type == u"fixed")
         json.insert(QStringLiteral("amount_usd"), fromCents(promo->fixedCents));
     return json;
@@ -92,20 +76,26 @@ DevPromoVerdict checkPromo(const PurchaseStore &store, const QString &code, cons
 {
     const DevPromo *promo = store.promo(code);
     if (!promo)
-        return DevPromoVerdict{nullptr, QString(), QStringLiteral("This promo code was not found.")};
+        return DevPromoVerdict{nullptr, QString(), DevText{QStringLiteral("This promo code was not found."), QStringLiteral("Ийм промо код олдсонгүй.")}};
     if (promo->expiresAt.isValid() && promo->expiresAt <= now)
-        return DevPromoVerdict{nullptr, promo->type, QStringLiteral("This promo code has expired.")};
+        return DevPromoVerdict{nullptr, promo->type, DevText{QStringLiteral("This promo code has expired."), QStringLiteral("Энэ промо кодын хугацаа дууссан байна.")}};
     if (package == u"addon")
         return DevPromoVerdict{nullptr, promo->type,
-                               QStringLiteral("Promo codes do not apply to an extra device slot.")};
+                               DevText{QStringLiteral("Promo codes do not apply to an extra device slot."), QStringLiteral("Нэмэлт төхөөрөмжийн эрхэд промо код хэрэглэхгүй.")}};
     if (!package.isEmpty() && !promo->packages.isEmpty() && !promo->packages.contains(package)) {
-        QStringList labels;
-        for (const QString &allowed : promo->packages)
-            labels.append(packageLabel(allowed).toLower());
-        return DevPromoVerdict{nullptr, promo->type,
-                               QStringLiteral("%1 is for the %2 only.").arg(promo->code, labels.join(QStringLiteral(" and ")))};
+        QStringList en;
+        QStringList mn;
+        for (const QString &allowed : promo->packages) {
+            en.append(packageLabel(allowed).en.toLower());
+            mn.append(packageLabel(allowed).mn.toLower());
+        }
+        return DevPromoVerdict{
+            nullptr, promo->type,
+            DevText{QStringLiteral("%1 is for the %2 only.").arg(promo->code, en.join(QStringLiteral(" and "))),
+                    QStringLiteral("%1 кодыг зөвхөн %2 авахад ашиглана.")
+                        .arg(promo->code, mn.join(QStringLiteral(" эсвэл ")))}};
     }
-    return DevPromoVerdict{promo, promo->type, QString()};
+    return DevPromoVerdict{promo, promo->type, {}};
 }
 
 std::variant<DevQuote, DevResponse> priceOrder(const PurchaseStore &store, const DevAccount &account,
@@ -113,14 +103,14 @@ std::variant<DevQuote, DevResponse> priceOrder(const PurchaseStore &store, const
 {
     const QString &package = request.package;
     if (package != u"personal" && package != u"family" && package != u"addon")
-        return refused(422, QStringLiteral("Unknown package."), QStringLiteral("INVALID_PACKAGE"));
+        return refused(422, DevText{QStringLiteral("Unknown package."), QStringLiteral("Ийм багц байхгүй.")}, QStringLiteral("INVALID_PACKAGE"));
     const DevCycle *cycle = nullptr;
     if (!request.cycle.isEmpty()) {
         cycle = store.cycle(request.cycle);
         if (!cycle)
-            return refused(422, QStringLiteral("Unknown billing cycle."), QStringLiteral("INVALID_CYCLE"));
+            return refused(422, DevText{QStringLiteral("Unknown billing cycle."), QStringLiteral("Ийм төлбөрийн хугацаа байхгүй.")}, QStringLiteral("INVALID_CYCLE"));
     } else if (package != u"addon") {
-        return refused(422, QStringLiteral("Choose a billing cycle."), QStringLiteral("INVALID_CYCLE"));
+        return refused(422, DevText{QStringLiteral("Choose a billing cycle."), QStringLiteral("Төлбөрийн хугацаагаа сонгоно уу.")}, QStringLiteral("INVALID_CYCLE"));
     }
     const bool running = account.planActive(now);
 
@@ -130,10 +120,10 @@ std::variant<DevQuote, DevResponse> priceOrder(const PurchaseStore &store, const
     quote.exchangeRate = store.exchangeRate();
     if (package == u"addon") {
         if (!running)
-            return refused(409, QStringLiteral("An extra device slot needs an active plan."),
+            return refused(409, DevText{QStringLiteral("An extra device slot needs an active plan."), QStringLiteral("Нэмэлт төхөөрөмжийн эрх авахад идэвхтэй багц хэрэгтэй.")},
                            QStringLiteral("NO_ACTIVE_PLAN"));
         if (account.addon)
-            return refused(409, QStringLiteral("The extra device slot is already active."),
+            return refused(409, DevText{QStringLiteral("The extra device slot is already active."), QStringLiteral("Нэмэлт төхөөрөмжийн эрх аль хэдийн идэвхтэй байна.")},
                            QStringLiteral("ADDON_ACTIVE"));
         // The slot ends with the plan: without a cycle it is priced per started month left.
         quote.addonDays = daysLeft(account, now);
@@ -145,7 +135,7 @@ std::variant<DevQuote, DevResponse> priceOrder(const PurchaseStore &store, const
         quote.order.months = cycle->months;
         quote.listCents = cycle->priceCents(package);
         quote.expiresAt = (running ? account.planExpiresAt : now).addMonths(cycle->months);
-        quote.order.label = packageLabel(package) + QStringLiteral(" · ") + cycleLabel(*cycle);
+        quote.order.label = orderLabel(package, cycle->months);
     }
 
     if (!request.promoCode.isEmpty()) {

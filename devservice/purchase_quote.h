@@ -26,10 +26,10 @@ struct DevPromoVerdict
 {
     const DevPromo *promo = nullptr; // set only when valid
     QString type;
-    QString reason; // why it was refused
+    DevText reason; // why it was refused
 
     bool valid() const { return promo != nullptr; }
-    QJsonObject toJson() const;
+    QJsonObject toJson(DevLang lang) const;
 };
 
 struct DevQuote

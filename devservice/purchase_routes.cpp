@@ -22,6 +22,19 @@ QString publicBase(const DevRequest &request)
     return QStringLiteral("https://") + (hostPattern.match(host).hasMatch() ? host : QStringLiteral("127.0.0.1"));
 }
 
+// A catalogue entry with its "name_mn" and "description_mn" in place of the English texts when the
+// caller reads Mongolian; the extra keys are the seed's, not the API's.
+QJsonObject spokenPlan(QJsonObject plan, DevLang lang)
+{
+    for (const char *key : {"name", "description"}) {
+        const QString mnKey = QLatin1String(key) + QStringLiteral("_mn");
+        if (lang == DevLang::mn && plan.contains(mnKey))
+            plan.insert(QLatin1String(key), plan.value(mnKey));
+        plan.remove(mnKey);
+    }
+    return plan;
+}
+
 } // namespace
 
 void PurchaseRoutes::install(DevRouter &api, DevRouter &admin)
@@ -51,7 +64,7 @@ DevResponse PurchaseRoutes::plans(const DevRequest &request)
     QJsonArray matching;
     for (const QJsonValue &plan : m_store.plans()) {
         if (type.isEmpty() || plan.toObject().value(QLatin1String("type")).toString() == type)
-            matching.append(plan);
+            matching.append(spokenPlan(plan.toObject(), request.lang));
     }
     return pagedList(matching, request.query);
 }
@@ -73,7 +86,7 @@ DevResponse PurchaseRoutes::bankLogo(const DevRequest &request)
         if (file == bank.slug + QStringLiteral(".png"))
             return DevResponse{200, QpayInvoice::logoPng(bank), "image/png"};
     }
-    return DevResponse::error(404, QStringLiteral("Not found."));
+    return DevResponse::error(404, notFoundText());
 }
 
 DevResponse PurchaseRoutes::quote(const DevRequest &request, const Caller &caller)
@@ -90,10 +103,10 @@ DevResponse PurchaseRoutes::validatePromo(const DevRequest &request, const Calle
     const QJsonObject body = request.json();
     const QString code = body.value(QLatin1String("code")).toString();
     if (code.trimmed().isEmpty())
-        return DevResponse::error(422, QStringLiteral("Enter a promo code."), QStringLiteral("INVALID_PROMO"));
+        return DevResponse::error(422, DevText{QStringLiteral("Enter a promo code."), QStringLiteral("Промо код оруулна уу.")}, QStringLiteral("INVALID_PROMO"));
     const DevPromoVerdict verdict = checkPromo(m_store, code, body.value(QLatin1String("package")).toString(),
                                                QDateTime::currentDateTimeUtc());
-    return DevResponse::json(200, verdict.toJson());
+    return DevResponse::json(200, verdict.toJson(request.lang));
 }
 
 DevResponse PurchaseRoutes::checkout(const DevRequest &request, const Caller &caller)
@@ -142,7 +155,7 @@ DevResponse PurchaseRoutes::paymentStatus(const DevRequest &request, const Calle
 {
     const DevPayment *payment = m_store.payment(request.params.value(0));
     if (!payment || payment->userId != caller.account->id)
-        return DevResponse::error(404, QStringLiteral("Payment not found."));
+        return DevResponse::error(404, DevText{QStringLiteral("Payment not found."), QStringLiteral("Төлбөр олдсонгүй.")});
     return DevResponse::json(200, payment->toApiJson());
 }
 
@@ -158,7 +171,7 @@ DevResponse PurchaseRoutes::walletTransactions(const DevRequest &request, const 
 {
     QJsonArray all;
     for (const DevWalletEntry *entry : m_store.transactionsOf(caller.account->id))
-        all.append(entry->toApiJson());
+        all.append(entry->toApiJson(request.lang));
     return pagedList(all, request.query);
 }
 
@@ -167,7 +180,7 @@ DevResponse PurchaseRoutes::walletTopup(const DevRequest &request, const Caller 
     const QJsonValue amount = request.json().value(QLatin1String("amount"));
     const double mnt = amount.toDouble();
     if (!amount.isDouble() || mnt != std::trunc(mnt) || mnt < 1 || mnt > largestTopupMnt)
-        return DevResponse::error(422, QStringLiteral("Enter a whole amount from 1 to 10,000,000₮."),
+        return DevResponse::error(422, DevText{QStringLiteral("Enter a whole amount from 1 to 10,000,000₮."), QStringLiteral("1-ээс 10,000,000₮ хүртэл бүхэл дүн оруулна уу.")},
                                   QStringLiteral("INVALID_AMOUNT"));
     DevPayment created;
     created.id = newId();
@@ -195,7 +208,7 @@ QJsonObject PurchaseRoutes::invoice(DevPayment &payment, const DevRequest &reque
         {QStringLiteral("qr_text"), payment.qrText},
         {QStringLiteral("qr_image"), picture.isEmpty() ? QJsonValue(QJsonValue::Null)
                                                        : QJsonValue(QString::fromLatin1(picture.toBase64()))},
-        {QStringLiteral("links"), QpayInvoice::bankLinks(m_store.banks(), publicBase(request), payment.qrText)},
+        {QStringLiteral("links"), QpayInvoice::bankLinks(m_store.banks(), publicBase(request), payment.qrText, request.lang)},
         {QStringLiteral("amount"), payment.amountMnt},
         // Nothing here moves real money: clients show their test-environment mark.
         {QStringLiteral("mock"), true},
@@ -206,7 +219,7 @@ DevResponse PurchaseRoutes::markPaid(const DevRequest &request)
 {
     DevPayment *payment = m_store.payment(request.params.value(0));
     if (!payment)
-        return DevResponse::error(404, QStringLiteral("Payment not found."));
+        return DevResponse::error(404, DevText{QStringLiteral("Payment not found."), QStringLiteral("Төлбөр олдсонгүй.")});
     m_store.markPaid(*payment, QStringLiteral("qpay"));
     return DevResponse::json(200, QJsonObject{{QStringLiteral("ok"), true},
                                               {QStringLiteral("payment"), payment->toApiJson()}});

@@ -19,15 +19,62 @@ qint64 centsOf(const QJsonObject &json, const char *key)
     return toCents(json.value(QLatin1String(key)).toDouble());
 }
 
+DevText readText(const QJsonObject &json, const char *key)
+{
+    const QString en = text(json, key);
+    const QJsonValue mn = json.value(QLatin1String(key) + QStringLiteral("_mn"));
+    return DevText{en, mn.isString() ? mn.toString() : en};
+}
+
+void insertText(QJsonObject &json, const char *key, const DevText &value)
+{
+    json.insert(QLatin1String(key), value.en);
+    json.insert(QLatin1String(key) + QStringLiteral("_mn"), value.mn);
+}
+
+DevText topupText(qint64 amountMnt)
+{
+    const QString amount = QLocale(QLocale::English).toString(amountMnt) + QStringLiteral("₮");
+    return DevText{QStringLiteral("QPay top-up ") + amount, QStringLiteral("QPay цэнэглэлт ") + amount};
+}
+
+DevText bonusUsedText(const DevText &label)
+{
+    return DevText{QStringLiteral("Bonus used for "), QStringLiteral("Урамшуулал ашигласан: ")} + label;
+}
+
+DevText cashbackText(const DevText &label)
+{
+    return DevText{QStringLiteral("Cashback for "), QStringLiteral("Буцаан олголт: ")} + label;
+}
+
+// A seed movement says what it was ({"topup_mnt": 34500}, {"bonus_for": {...}}, {"cashback_for":
+// {...}}) and gets the text a live one of its kind gets.
+DevText seedDescription(const QJsonObject &json)
+{
+    const auto label = [](const QJsonValue &order) {
+        const QJsonObject object = order.toObject();
+        return orderLabel(text(object, "package"), object.value(QLatin1String("months")).toInt());
+    };
+    if (json.contains(QLatin1String("topup_mnt")))
+        return topupText(json.value(QLatin1String("topup_mnt")).toInteger());
+    if (json.contains(QLatin1String("bonus_for")))
+        return bonusUsedText(label(json.value(QLatin1String("bonus_for"))));
+    if (json.contains(QLatin1String("cashback_for")))
+        return cashbackText(label(json.value(QLatin1String("cashback_for"))));
+    return readText(json, "description");
+}
+
 QJsonObject orderJson(const DevOrder &order)
 {
-    return QJsonObject{{QStringLiteral("package"), order.package},
-                       {QStringLiteral("cycle"), order.cycle},
-                       {QStringLiteral("months"), order.months},
-                       {QStringLiteral("free_days"), order.freeDays},
-                       {QStringLiteral("bonus_cents"), order.bonusCents},
-                       {QStringLiteral("cashback_cents"), order.cashbackCents},
-                       {QStringLiteral("label"), order.label}};
+    QJsonObject json{{QStringLiteral("package"), order.package},
+                     {QStringLiteral("cycle"), order.cycle},
+                     {QStringLiteral("months"), order.months},
+                     {QStringLiteral("free_days"), order.freeDays},
+                     {QStringLiteral("bonus_cents"), order.bonusCents},
+                     {QStringLiteral("cashback_cents"), order.cashbackCents}};
+    insertText(json, "label", order.label);
+    return json;
 }
 
 DevOrder readOrder(const QJsonObject &json)
@@ -38,7 +85,7 @@ DevOrder readOrder(const QJsonObject &json)
                     json.value(QLatin1String("free_days")).toInt(),
                     json.value(QLatin1String("bonus_cents")).toInteger(),
                     json.value(QLatin1String("cashback_cents")).toInteger(),
-                    text(json, "label")};
+                    readText(json, "label")};
 }
 
 int devicesOf(const QString &package)
@@ -47,6 +94,27 @@ int devicesOf(const QString &package)
 }
 
 } // namespace
+
+DevText packageLabel(const QString &package)
+{
+    if (package == u"family")
+        return {QStringLiteral("Family plan"), QStringLiteral("Гэр бүлийн багц")};
+    if (package == u"addon")
+        return {QStringLiteral("Extra device slot"), QStringLiteral("Нэмэлт төхөөрөмжийн эрх")};
+    return {QStringLiteral("Personal plan"), QStringLiteral("Хувийн багц")};
+}
+
+DevText orderLabel(const QString &package, int months)
+{
+    if (package == u"addon" || months <= 0)
+        return packageLabel(package);
+    const DevText cycle = months % 12 == 0
+        ? DevText{months == 12 ? QStringLiteral("1 year") : QStringLiteral("%1 years").arg(months / 12),
+                  QStringLiteral("%1 жил").arg(months / 12)}
+        : DevText{months == 1 ? QStringLiteral("1 month") : QStringLiteral("%1 months").arg(months),
+                  QStringLiteral("%1 сар").arg(months)};
+    return packageLabel(package) + DevText{QStringLiteral(" · "), QStringLiteral(" · ")} + cycle;
+}
 
 qint64 toCents(double usd)
 {
@@ -67,13 +135,13 @@ qint64 DevCycle::priceCents(const QString &package) const
     return baseCents;
 }
 
-QJsonObject DevWalletEntry::toApiJson() const
+QJsonObject DevWalletEntry::toApiJson(DevLang lang) const
 {
     return QJsonObject{{QStringLiteral("id"), id},
                        {QStringLiteral("type"), type},
                        {QStringLiteral("amount"), fromCents(amountCents)},
                        {QStringLiteral("balance_after"), fromCents(balanceAfterCents)},
-                       {QStringLiteral("description"), description},
+                       {QStringLiteral("description"), description.in(lang)},
                        {QStringLiteral("created_at"), timeValue(createdAt)}};
 }
 
@@ -118,7 +186,7 @@ bool PurchaseStore::open(const QString &dataDir, const QString &seedPath, QStrin
     }
     for (const QJsonValue &value : seed.value(QLatin1String("banks")).toArray()) {
         const QJsonObject json = value.toObject();
-        m_banks.append(DevBank{text(json, "name"), text(json, "slug"), text(json, "scheme"),
+        m_banks.append(DevBank{readText(json, "name"), text(json, "slug"), text(json, "scheme"),
                                text(json, "initial"),
                                text(json, "colour").mid(1).toUInt(nullptr, 16)});
     }
@@ -152,7 +220,7 @@ bool PurchaseStore::loadSeedWallets(const QJsonArray &wallets, QString *error)
             const qint64 amount = centsOf(json, "amount");
             balance += amount;
             m_wallet.push_back(DevWalletEntry{
-                newId(), account->id, text(json, "type"), amount, balance, text(json, "description"),
+                newId(), account->id, text(json, "type"), amount, balance, seedDescription(json),
                 now.addSecs(-qint64(json.value(QLatin1String("days_ago")).toDouble() * 24 * 3600))});
         }
     }
@@ -170,7 +238,7 @@ bool PurchaseStore::loadState(const QString &path, QString *error)
         m_wallet.push_back(DevWalletEntry{text(json, "id"), text(json, "user_id"), text(json, "type"),
                                           json.value(QLatin1String("amount_cents")).toInteger(),
                                           json.value(QLatin1String("balance_after_cents")).toInteger(),
-                                          text(json, "description"),
+                                          readText(json, "description"),
                                           readTime(json.value(QLatin1String("created_at")))});
     }
     for (const QJsonValue &value : state.value(QLatin1String("payments")).toArray()) {
@@ -198,13 +266,14 @@ void PurchaseStore::save()
 {
     QJsonArray wallet;
     for (const DevWalletEntry &entry : m_wallet) {
-        wallet.append(QJsonObject{{QStringLiteral("id"), entry.id},
-                                  {QStringLiteral("user_id"), entry.userId},
-                                  {QStringLiteral("type"), entry.type},
-                                  {QStringLiteral("amount_cents"), entry.amountCents},
-                                  {QStringLiteral("balance_after_cents"), entry.balanceAfterCents},
-                                  {QStringLiteral("description"), entry.description},
-                                  {QStringLiteral("created_at"), timeValue(entry.createdAt)}});
+        QJsonObject json{{QStringLiteral("id"), entry.id},
+                         {QStringLiteral("user_id"), entry.userId},
+                         {QStringLiteral("type"), entry.type},
+                         {QStringLiteral("amount_cents"), entry.amountCents},
+                         {QStringLiteral("balance_after_cents"), entry.balanceAfterCents},
+                         {QStringLiteral("created_at"), timeValue(entry.createdAt)}};
+        insertText(json, "description", entry.description);
+        wallet.append(json);
     }
     QJsonArray payments;
     for (const DevPayment &payment : m_payments) {
@@ -265,7 +334,7 @@ QList<const DevWalletEntry *> PurchaseStore::transactionsOf(const QString &userI
 }
 
 void PurchaseStore::record(const QString &userId, const QString &type, qint64 amountCents,
-                           const QString &description)
+                           const DevText &description)
 {
     m_wallet.push_back(DevWalletEntry{newId(), userId, type, amountCents,
                                       balanceCents(userId) + amountCents, description,
@@ -305,9 +374,7 @@ void PurchaseStore::markPaid(DevPayment &payment, const QString &provider)
     payment.provider = provider;
     payment.paidAt = QDateTime::currentDateTimeUtc();
     if (payment.kind == u"topup") {
-        record(payment.userId, QStringLiteral("topup"), payment.topupCents,
-               QStringLiteral("QPay top-up ") + QLocale(QLocale::English).toString(payment.amountMnt)
-                   + QStringLiteral("₮"));
+        record(payment.userId, QStringLiteral("topup"), payment.topupCents, topupText(payment.amountMnt));
     } else if (DevAccount *account = m_accounts.accountById(payment.userId)) {
         applyOrder(*account, payment.order);
         m_accounts.save();
@@ -321,7 +388,7 @@ void PurchaseStore::applyOrder(DevAccount &account, const DevOrder &order)
     // The bonus the quote counted on is taken as far as the wallet still holds it.
     const qint64 bonus = qMin(order.bonusCents, qMax<qint64>(0, balanceCents(account.id)));
     if (bonus > 0)
-        record(account.id, QStringLiteral("purchase"), -bonus, QStringLiteral("Bonus used for ") + order.label);
+        record(account.id, QStringLiteral("purchase"), -bonus, bonusUsedText(order.label));
     if (order.package == u"addon") {
         if (!account.addon) {
             account.addon = true;
@@ -337,6 +404,5 @@ void PurchaseStore::applyOrder(DevAccount &account, const DevOrder &order)
         account.vpnDeviceLimit = devicesOf(order.package) + (account.addon ? 2 : 0);
     }
     if (order.cashbackCents > 0)
-        record(account.id, QStringLiteral("bonus"), order.cashbackCents,
-               QStringLiteral("Cashback for ") + order.label);
+        record(account.id, QStringLiteral("bonus"), order.cashbackCents, cashbackText(order.label));
 }

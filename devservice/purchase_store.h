@@ -1,6 +1,7 @@
 #pragma once
 
 #include "account_store.h"
+#include "http_types.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -38,9 +39,13 @@ struct DevPromo
     QDateTime expiresAt;  // invalid: never
 };
 
+// What the service sells, named as its answers and wallet movements name it.
+DevText packageLabel(const QString &package);        // "Personal plan"
+DevText orderLabel(const QString &package, int months); // "Personal plan · 1 month"
+
 struct DevBank
 {
-    QString name;
+    DevText name;
     QString slug;   // its logo is served at /banks/<slug>.png
     QString scheme; // the bank app's link, followed by the QR payload
     QString initial;
@@ -54,10 +59,10 @@ struct DevWalletEntry
     QString type; // "topup", "bonus", "purchase", "refund", "adjustment"
     qint64 amountCents = 0;
     qint64 balanceAfterCents = 0;
-    QString description;
+    DevText description;
     QDateTime createdAt;
 
-    QJsonObject toApiJson() const;
+    QJsonObject toApiJson(DevLang lang) const;
 };
 
 // What a paid order gives the account.
@@ -69,7 +74,7 @@ struct DevOrder
     int freeDays = 0;   // days of free access instead, from a free promo code
     qint64 bonusCents = 0;
     qint64 cashbackCents = 0;
-    QString label;      // "Personal plan · 1 year"
+    DevText label;      // "Personal plan · 1 year"
 };
 
 struct DevPayment
@@ -114,7 +119,7 @@ public:
     qint64 balanceCents(const QString &userId) const;
     // Newest first.
     QList<const DevWalletEntry *> transactionsOf(const QString &userId) const;
-    void record(const QString &userId, const QString &type, qint64 amountCents, const QString &description);
+    void record(const QString &userId, const QString &type, qint64 amountCents, const DevText &description);
 
     DevPayment &addPayment(DevPayment payment);
     DevPayment *payment(const QString &id);

@@ -130,13 +130,14 @@ QByteArray logoPng(const DevBank &bank)
     return png(image);
 }
 
-QJsonArray bankLinks(const QList<DevBank> &banks, const QString &publicBase, const QString &payload)
+QJsonArray bankLinks(const QList<DevBank> &banks, const QString &publicBase, const QString &payload,
+                     DevLang lang)
 {
     QJsonArray links;
     const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(payload));
     for (const DevBank &bank : banks) {
-        links.append(QJsonObject{{QStringLiteral("name"), bank.name},
-                                 {QStringLiteral("description"), bank.name},
+        links.append(QJsonObject{{QStringLiteral("name"), bank.name.in(lang)},
+                                 {QStringLiteral("description"), bank.name.in(lang)},
                                  {QStringLiteral("logo"), publicBase + QStringLiteral("/banks/") + bank.slug
                                                               + QStringLiteral(".png")},
                                  {QStringLiteral("link"), bank.scheme + encoded}});

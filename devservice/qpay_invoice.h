@@ -21,7 +21,9 @@ QByteArray qrPng(const QString &payload);
 // A 64-pixel square logo: the bank's colour with its initial in white.
 QByteArray logoPng(const DevBank &bank);
 
-// {name, description, logo, link} per bank; the logos are served at `publicBase`/banks/<slug>.png.
-QJsonArray bankLinks(const QList<DevBank> &banks, const QString &publicBase, const QString &payload);
+// {name, description, logo, link} per bank, the names in `lang`; the logos are served at
+// `publicBase`/banks/<slug>.png.
+QJsonArray bankLinks(const QList<DevBank> &banks, const QString &publicBase, const QString &payload,
+                     DevLang lang);
 
 } // namespace QpayInvoice

@@ -42,7 +42,7 @@ InstallerStream::Shape shapeFor(UpdateRoutes::Fault fault)
 
 DevResponse notFound()
 {
-    return DevResponse::error(404, QStringLiteral("Not found."));
+    return DevResponse::error(404, notFoundText());
 }
 
 // https://<the Host the client asked>/<path>
@@ -79,7 +79,7 @@ DevResponse UpdateRoutes::version(const DevRequest &request)
 {
     const DevRelease *release = m_store.release(request.query.queryItemValue(QStringLiteral("platform")));
     if (!release)
-        return DevResponse::error(404, QStringLiteral("No release for this platform."));
+        return DevResponse::error(404, DevText{QStringLiteral("No release for this platform."), QStringLiteral("Энэ үйлдлийн системд зориулсан хувилбар алга.")});
     return DevResponse::json(200, QJsonObject{
         {QStringLiteral("platform"), release->platform},
         {QStringLiteral("latest"), release->latest},

@@ -67,7 +67,8 @@ Item {
             push(Qt.resolvedUrl(pageRoutes[route]), { shell: shell })
     }
 
-    function openServers() {
+    // `connectOnPick`: opened by Connect with no server chosen, so the server picked connects.
+    function openServers(connectOnPick) {
         if (pickerOpen || !_alive)
             return
         pickerOpen = true
@@ -78,6 +79,9 @@ Item {
                 return
             if (server.id !== App.vpn.selectedServer.id)
                 App.vpn.requestSelect(server)
+            // VpnStatus 0 is disconnected.
+            if (connectOnPick === true && App.vpn.status === 0)
+                App.vpn.requestToggle()
             if (currentTab !== "home" || stack.depth > 1)
                 selectTab("home")
         }, function () { pickerOpen = false })

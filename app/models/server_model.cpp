@@ -2,6 +2,8 @@
 
 #include "json_read.h"
 
+#include "l10n/place_names.h"
+
 namespace {
 
 QString readText(const QJsonObject &json, const char *key, const QString &fallback = {})
@@ -28,13 +30,11 @@ ServerModel ServerModel::fromJson(const QJsonObject &json)
 
 VpnServer ServerModel::toVpnServer() const
 {
-    const QString place = location.isEmpty() ? name : location;
     return VpnServer(VpnServer::Fields{
         .id = id,
         .countryCode = countryCode,
         .countryName = countryName,
-        .location = place,
-        .label = countryName.isEmpty() ? place : countryName + QStringLiteral(" — ") + place,
+        .location = location.isEmpty() ? name : location,
         .name = name,
         .unavailable = !isAvailable(),
     });
@@ -55,6 +55,19 @@ bool VpnServer::_legacyJapan() const
     return legacy(label()) || legacy(name());
 }
 
+QString VpnServer::label() const
+{
+    if (isPlaceholder())
+        return m_fields->label;
+    // Named on every read, so a language switch renames the servers already listed.
+    const AppLocale locale = S::current().locale();
+    const QString country = PlaceNames::country(countryCode(), countryName(), locale);
+    const QString place = PlaceNames::place(location(), locale);
+    if (country.isEmpty() || country.compare(place, Qt::CaseInsensitive) == 0)
+        return place;
+    return country + QStringLiteral(" — ") + place;
+}
+
 QString VpnServer::flagCode() const
 {
     return _legacyJapan() ? QStringLiteral("JP") : countryCode();
@@ -62,12 +75,15 @@ QString VpnServer::flagCode() const
 
 QString VpnServer::countryLabel() const
 {
-    if (!countryName().isEmpty())
-        return countryName();
-    return _legacyJapan() ? QStringLiteral("JP") : countryCode();
+    QString country = PlaceNames::country(countryCode(), countryName(), S::current().locale());
+    if (country.isEmpty())
+        country = _legacyJapan() ? QStringLiteral("JP") : countryCode();
+    // Under a title that already says it, the country is not said again.
+    return country.compare(displayName(), Qt::CaseInsensitive) == 0 ? QString() : country;
 }
 
 QString VpnServer::displayName() const
 {
-    return _legacyJapan() ? QStringLiteral("Japan") : label();
+    return _legacyJapan() ? PlaceNames::country(QStringLiteral("JP"), QStringLiteral("Japan"), S::current().locale())
+                          : label();
 }

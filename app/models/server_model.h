@@ -56,7 +56,7 @@ public:
         QString countryCode;
         QString countryName;
         QString location;
-        QString label;
+        QString label; // the placeholder's; a server's is made from its place
         QString name;
         bool unavailable = false;
     };
@@ -73,13 +73,15 @@ public:
     QString countryCode() const { return m_fields->countryCode; }
     QString countryName() const { return m_fields->countryName; }
     QString location() const { return m_fields->location; }
-    QString label() const { return m_fields->label; }
+    // "Country — place" in the current language; only the place where both are the same.
+    QString label() const;
     QString name() const { return m_fields->name; }
     bool unavailable() const { return m_fields->unavailable; }
 
     // An old catalogue entry for Japan came without a country code; it still shows as Japan.
     bool _legacyJapan() const;
     QString flagCode() const;
+    // The country in the current language; empty where the display name is just that.
     QString countryLabel() const;
     QString displayName() const;
 

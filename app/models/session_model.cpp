@@ -8,6 +8,8 @@ SessionModel SessionModel::fromJson(const QJsonObject &json)
     SessionModel session;
     session.id = JsonRead::text(json.value(QLatin1String("id")));
     session.deviceId = JsonRead::text(json.value(QLatin1String("device_id")));
+    session.deviceName = JsonRead::text(json.value(QLatin1String("device_name"))).trimmed();
+    session.platform = JsonRead::text(json.value(QLatin1String("platform"))).trimmed();
     // Only the JSON boolean true counts.
     session.active = json.value(QLatin1String("active")) == QJsonValue(true);
     session.vpnEnabled = json.value(QLatin1String("vpn_enabled")) == QJsonValue(true);

@@ -12,6 +12,8 @@ struct SessionModel
 {
     QString id;
     QString deviceId;
+    QString deviceName; // the computer's name, as its client sent it
+    QString platform;   // its operating system and version
     bool active = false;
     bool vpnEnabled = false;
     std::optional<QDateTime> createdAt;

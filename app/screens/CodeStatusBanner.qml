@@ -46,7 +46,7 @@ Rectangle {
                     .arg(banner.attemptLimit).arg(qsTr("Resend code"))
               : banner.expired
               ? qsTr("The code has expired. Tap \"%1\" to get a new one.").arg(qsTr("Resend code"))
-              : qsTr("The code is valid for %1 more minutes.").arg(banner.remaining)
+              : qsTr("Expires in %1").arg(banner.remaining)
         color: banner.needsNewCode ? Theme.danger : Theme.textStrong
         font: Theme.font(13, 600)
         lineHeight: 1.3

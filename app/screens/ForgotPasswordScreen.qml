@@ -77,7 +77,7 @@ Item {
                 Text {
                     textFormat: Text.PlainText
                     width: parent.width
-                    text: qsTr("Enter the email address on your account. We'll send you a password reset link.")
+                    text: qsTr("Enter the email address on your account. We'll send you a 6-digit code.")
                     color: Theme.textMuted
                     font: Theme.font(14, 500)
                     lineHeight: 1.4

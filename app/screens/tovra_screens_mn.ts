@@ -63,7 +63,7 @@
     </message>
     <message>
         <source>Email</source>
-        <translation>И-мэйл</translation>
+        <translation>Имэйл</translation>
     </message>
     <message>
         <source>Password</source>
@@ -95,7 +95,7 @@
     </message>
     <message>
         <source>You can verify your email any time later.</source>
-        <translation>И-мэйлээ дараа хүссэн үедээ баталгаажуулж болно.</translation>
+        <translation>Имэйлээ дараа хүссэн үедээ баталгаажуулж болно.</translation>
     </message>
     <message>
         <source>Already have an account? </source>
@@ -139,8 +139,8 @@
         <translation>Кодын хугацаа дууслаа. &quot;%1&quot; дарж шинэ код авна уу.</translation>
     </message>
     <message>
-        <source>The code is valid for %1 more minutes.</source>
-        <translation>Код %1 минутын дотор хүчинтэй.</translation>
+        <source>Expires in %1</source>
+        <translation>Дуусах хугацаа: %1</translation>
     </message>
 </context>
 <context>
@@ -188,16 +188,16 @@
         <translation>Нууц үг мартсан</translation>
     </message>
     <message>
-        <source>Enter the email address on your account. We&apos;ll send you a password reset link.</source>
-        <translation>Бүртгэлтэй и-мэйл хаягаа оруулна уу. Бид нууц үг сэргээх холбоос илгээнэ.</translation>
-    </message>
-    <message>
         <source>Email</source>
-        <translation>И-мэйл</translation>
+        <translation>Имэйл</translation>
     </message>
     <message>
         <source>Send</source>
         <translation>Илгээх</translation>
+    </message>
+    <message>
+        <source>Enter the email address on your account. We&apos;ll send you a 6-digit code.</source>
+        <translation>Бүртгэлтэй имэйл хаягаа оруулна уу. Бид 6 оронтой код илгээнэ.</translation>
     </message>
 </context>
 <context>

@@ -1,5 +1,7 @@
 #include "api_client.h"
 
+#include "l10n/app_localizations.h"
+
 #include <QCoroNetworkReply>
 #include <QCoroSignal>
 #include <QHostAddress>
@@ -378,6 +380,9 @@ QNetworkReply *ApiClient::startReply(const Request &request)
     QNetworkRequest networkRequest(urlFor(request));
     networkRequest.setRawHeader("Content-Type", "application/json");
     networkRequest.setRawHeader("Accept", "application/json");
+    // Read per request, so a live language switch reaches the next call: the service writes its
+    // messages (errors, refusals, wallet movements, bank names) in this language.
+    networkRequest.setRawHeader("Accept-Language", S::current().languageCode().toLatin1());
     if (m_authorization)
         networkRequest.setRawHeader("Authorization", *m_authorization);
     if (!m_config.extraCaCertificates.isEmpty()) {

@@ -3,6 +3,8 @@
 #include "api_client.h"
 #include "api_service.h"
 
+#include <QSysInfo>
+
 namespace {
 // Credentials and refresh tokens are answered with 401 by design: no refresh, no sign-out.
 constexpr bool noRefresh = false;
@@ -27,6 +29,9 @@ QCoro::Task<AuthResult> AuthService::authenticate(QString path, QString email, Q
     JsonBody body{{QStringLiteral("email"), email}, {QStringLiteral("password"), password}};
     if (!deviceId.isEmpty())
         body.add(QStringLiteral("device_id"), deviceId);
+    // So that the account's devices list can tell this computer from the others.
+    body.add(QStringLiteral("device_name"), QSysInfo::machineHostName());
+    body.add(QStringLiteral("platform"), QSysInfo::prettyProductName());
     co_return AuthResult::fromJson(co_await m_client.post(path, body, noRefresh, noSignOut));
 }
 

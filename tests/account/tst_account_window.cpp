@@ -11,6 +11,7 @@
 #include "scripted_tunnel_plugin.h"
 
 #include <QtQml/QQmlExtensionPlugin>
+#include <QSysInfo>
 #include <QtTest>
 
 Q_IMPORT_QML_PLUGIN(TovraPlugin)
@@ -195,8 +196,8 @@ private Q_SLOTS:
         QVERIFY(!firstDevice.isEmpty() && !secondDevice.isEmpty() && firstDevice != secondDevice);
 
         CLICK(first, u"menuProfile"_s);
-        // No VPN slot used yet, two in the plan.
-        QTRY_COMPARE_WITH_TIMEOUT(first.find(u"rowDevices"_s)->property("trailing").toString(), u"0 / 2"_s, 15'000);
+        // Two devices signed in, but no VPN slot used yet of the two in the plan.
+        QTRY_COMPARE_WITH_TIMEOUT(first.find(u"rowDevices"_s)->property("trailing").toString(), u"VPN 0 / 2"_s, 15'000);
         CLICK(first, u"rowDevices"_s);
         QTRY_VERIFY(first.find(u"devicesScreen"_s));
         QTRY_COMPARE_WITH_TIMEOUT(first.text(u"devicesCount"_s), u"2 signed-in devices"_s, 15'000);
@@ -204,13 +205,20 @@ private Q_SLOTS:
         // Our own card first, marked, without Remove; the other one with Remove.
         QList<QQuickItem *> cards;
         QTRY_VERIFY((cards = quickitems::all(first.window, u"deviceName"_s)).size() == 2);
-        QCOMPARE(cards[0]->property("text").toString(), u"Device "_s + firstDevice.left(8));
-        QCOMPARE(cards[1]->property("text").toString(), u"Device "_s + secondDevice.left(8));
+        // Both run on this computer: named by it, with its system and when each was last active.
+        for (QQuickItem *card : cards)
+            QCOMPARE(card->property("text").toString(), QSysInfo::machineHostName());
+        const QList<QQuickItem *> details = quickitems::all(first.window, u"deviceDetails"_s);
+        QCOMPARE(details.size(), 2);
+        for (QQuickItem *line : details) {
+            const QString text = line->property("text").toString();
+            QVERIFY2(text.startsWith(QSysInfo::prettyProductName() + u" · Last active "_s), qPrintable(text));
+        }
         QVERIFY(quickitems::single(first.window, u"thisDevice"_s));
         QVERIFY(quickitems::single(first.window, u"removeDevice"_s));
         CLICK(first, u"removeDevice"_s);
         QTRY_VERIFY(first.find(u"removeDeviceDialog"_s));
-        QVERIFY(first.text(u"confirmMessage"_s).contains(secondDevice.left(8)));
+        QVERIFY(first.text(u"confirmMessage"_s).contains(QSysInfo::machineHostName()));
         CLICK(first, u"confirmButton"_s);
         QTRY_COMPARE_WITH_TIMEOUT(first.text(u"devicesCount"_s), u"1 signed-in devices"_s, 15'000);
         QVERIFY(!first.find(u"removeDevice"_s));

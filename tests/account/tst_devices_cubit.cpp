@@ -8,6 +8,7 @@
 #include "cubit/devices/devices_cubit.h"
 #include "dev_service.h"
 
+#include <QSysInfo>
 #include <QtTest>
 
 using namespace std::chrono_literals;
@@ -89,6 +90,26 @@ private Q_SLOTS:
         }
         QCOMPARE(deviceB, 1);
         QVERIFY(!sessionOf(u"device-a"_s).isEmpty());
+    }
+
+    // Sign-in names the computer and its system; the service keeps both, and the page's list
+    // carries them with the time the device was last active.
+    void devicesAreListedByNameAndPlatform()
+    {
+        signIn(u"device-b"_s);
+        loadAndWait();
+        QCOMPARE(m_devices->status(), LoadStatus::success);
+        const QVariantList listed = m_devices->listedDevices(u"device-a"_s);
+        QCOMPARE(listed.size(), 2);
+        for (const QVariant &entry : listed) {
+            const QVariantMap device = entry.toMap();
+            QCOMPARE(device.value(u"deviceName"_s).toString(), QSysInfo::machineHostName());
+            QCOMPARE(device.value(u"platform"_s).toString(), QSysInfo::prettyProductName());
+            const QDateTime lastUsed = device.value(u"lastUsedAt"_s).toDateTime();
+            QVERIFY(lastUsed.isValid());
+            QVERIFY(qAbs(lastUsed.secsTo(QDateTime::currentDateTime())) < 120);
+        }
+        QCOMPARE(listed.first().toMap().value(u"current"_s).toBool(), true);
     }
 
     // Removing device B: the list no longer shows it, and B's next refresh fails.

@@ -1,5 +1,6 @@
 // The signed-in shell in the real window against the development service, with a scripted
-// tunnel: the top menu's two layouts, the picker, and the home page's refusals.
+// tunnel: the top menu's two layouts, the picker, the first Connect, and the home page's
+// refusals.
 
 #include "../signin/qml_harness.h"
 #include "core/preferences_store.h"
@@ -34,9 +35,8 @@ class TestShellUi : public QObject
     QString demo() const { return m_service->demoAccount().email; }
     int configRequests() { return m_service->requestCount("GET", "/api/v1/vpn/config"); }
 
-    void signIn()
+    void signIn(const DevService::Account &account = DevService::demoAccount())
     {
-        const auto account = m_service->demoAccount();
         m_root->auth()->login(account.email, account.password);
         QTRY_VERIFY_WITH_TIMEOUT(find(u"homePage"_s), 15'000);
         QTRY_COMPARE_WITH_TIMEOUT(m_root->entitlement()->status(), LoadStatus::success, 10'000);
@@ -63,11 +63,16 @@ private Q_SLOTS:
     {
         QVERIFY(m_service->reset());
         QVERIFY(m_service->setPlanActive(demo(), true, 30));
+    }
+
+    // The window, in `language`, at 1280 x 820.
+    void openWindow(const QString &language = u"en"_s)
+    {
         m_data = std::make_unique<QTemporaryDir>();
         qputenv("TOVRA_DATA_DIR", m_data->path().toUtf8());
         const QString preferences = m_data->filePath(u"preferences.ini"_s);
         QVERIFY(PreferencesStore(preferences).write(u"onboarding_seen"_s, true));
-        QVERIFY(PreferencesStore(preferences).write(u"app_locale"_s, u"en"_s));
+        QVERIFY(PreferencesStore(preferences).write(u"app_locale"_s, language));
         m_root = std::make_unique<TovraVpnApp>(preferences, std::make_unique<ScriptedTunnelPlugin>());
         m_engine = std::make_unique<QQmlApplicationEngine>();
         m_root->attachEngine(m_engine.get());
@@ -78,6 +83,29 @@ private Q_SLOTS:
         m_window->resize(1280, 820);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        QTRY_COMPARE(m_root->locale()->languageCode(), language);
+    }
+
+    // Types into the picker's search field and chooses the one row left.
+    void pickTokyo()
+    {
+        QTRY_VERIFY(find(u"pickerSearch"_s));
+        click(find(u"pickerSearch"_s)); // the picker opens with focus on its close button
+        for (const char c : QByteArray("  JP "))
+            QTest::keyClick(m_window, c);
+        QQuickItem *row = nullptr;
+        QTRY_VERIFY((row = find(u"locationRow_jp-tokyo-1"_s)));
+        QTRY_VERIFY(!find(u"locationRow_kr-seoul-1"_s));
+        click(row);
+        QTRY_COMPARE(m_root->vpn()->selectedServer().idText(), u"jp-tokyo-1"_s);
+        QTRY_VERIFY(!find(u"serverPicker"_s));
+    }
+
+    static void addLanguages()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("en") << u"en"_s;
+        QTest::newRow("mn") << u"mn"_s;
     }
 
     void cleanup()
@@ -131,22 +159,62 @@ private Q_SLOTS:
         QVERIFY(harness.find(u"menu"_s)->height() >= 60);
     }
 
-    // Connect with no selection opens the picker; choosing a location selects it, connects nothing.
-    void pickerChoosesLocation()
+    // A new user's first Connect: with no selection it opens the picker, and the location picked
+    // there connects.
+    void firstConnectConnectsToThePick_data() { addLanguages(); }
+    void firstConnectConnectsToThePick()
     {
+        QFETCH(QString, language);
+        openWindow(language);
         signIn();
         QVERIFY(!m_root->vpn()->hasSelection());
         click(find(u"connectButton"_s));
-        QTRY_VERIFY(find(u"pickerSearch"_s));
-        click(find(u"pickerSearch"_s)); // the picker opens with focus on its close button
-        for (const char c : QByteArray("  JP "))
-            QTest::keyClick(m_window, c);
-        QQuickItem *row = nullptr;
-        QTRY_VERIFY((row = find(u"locationRow_jp-tokyo-1"_s)));
-        QTRY_VERIFY(!find(u"locationRow_kr-seoul-1"_s));
-        click(row);
-        QTRY_COMPARE(m_root->vpn()->selectedServer().idText(), u"jp-tokyo-1"_s);
-        QTRY_VERIFY(!find(u"serverPicker"_s));
+        pickTokyo();
+        QTRY_COMPARE_WITH_TIMEOUT(m_root->vpn()->status(), VpnStatus::connected, 10'000);
+        QCOMPARE(configRequests(), 1);
+    }
+
+    // The picker opened from the location button only chooses.
+    void locationButtonOnlyChooses_data() { addLanguages(); }
+    void locationButtonOnlyChooses()
+    {
+        QFETCH(QString, language);
+        openWindow(language);
+        signIn();
+        click(find(u"locationButton"_s));
+        pickTokyo();
+        QCOMPARE(m_root->vpn()->status(), VpnStatus::disconnected);
+        QCOMPARE(configRequests(), 0);
+    }
+
+    // Connect refused for want of a plan: an account whose plan ended is asked to renew and sees
+    // when it ended; one that never had a plan is told just that, with no date.
+    void noPlanSheet_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("hadPlan");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("ended, en") << u"en"_s << true << u"Let's get you back online!"_s;
+        QTest::newRow("ended, mn") << u"mn"_s << true << u"Аяллаа дахин үргэлжлүүлье!"_s;
+        QTest::newRow("never, en") << u"en"_s << false << u"You don't have a plan yet"_s;
+        QTest::newRow("never, mn") << u"mn"_s << false << u"Танд одоогоор багц байхгүй байна"_s;
+    }
+    void noPlanSheet()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, hadPlan);
+        QFETCH(QString, title);
+        if (hadPlan)
+            QVERIFY(m_service->setPlanActive(demo(), false));
+        openWindow(language);
+        signIn(hadPlan ? DevService::demoAccount() : DevService::noPlanAccount());
+        QTRY_VERIFY(m_root->entitlement()->isBlockedFromVpn());
+        QCOMPARE(m_root->entitlement()->neverHadPlan(), !hadPlan);
+        click(find(u"connectButton"_s));
+        QQuickItem *sheet = nullptr;
+        QTRY_VERIFY((sheet = find(u"accessBlockedSheet"_s)));
+        QCOMPARE(sheet->property("title").toString(), title);
+        QCOMPARE(find(u"expiryRow"_s)->isVisible(), hadPlan);
         QCOMPARE(m_root->vpn()->status(), VpnStatus::disconnected);
         QCOMPARE(configRequests(), 0);
     }
@@ -154,6 +222,7 @@ private Q_SLOTS:
     // A blocked account gets the plan-expired sheet instead of a connection attempt.
     void blockedConnectOpensPlanSheet()
     {
+        openWindow();
         signIn();
         selectJapan();
         QVERIFY(m_service->setPlanActive(demo(), false));
@@ -171,6 +240,7 @@ private Q_SLOTS:
     // same sheet through needsPlan, and the error text shows as a notice.
     void refusedProfileOpensPlanSheet()
     {
+        openWindow();
         signIn();
         selectJapan();
         QVERIFY(m_service->setPlanActive(demo(), false));

@@ -3,6 +3,8 @@
 #include "server_model.h"
 #include "vpn_profile.h"
 
+#include "l10n/app_localizations.h"
+
 #include <QJsonDocument>
 #include <QTest>
 
@@ -20,8 +22,11 @@ class TestServerModels : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void init() { S::setLocale(AppLocale::en); }
+
     void catalogueEntry_data()
     {
+        QTest::addColumn<bool>("mongolian");
         QTest::addColumn<QByteArray>("entry");
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("label");
@@ -31,28 +36,48 @@ private Q_SLOTS:
         QTest::addColumn<bool>("unavailable");
 
         QTest::newRow("full entry")
-            << QByteArray(R"({"id":"kr-1","name":"Seoul 1","country_code":"KR","country_name":"South Korea","location":"Seoul","status":"active"})")
+            << false << QByteArray(R"({"id":"kr-1","name":"Seoul 1","country_code":"KR","country_name":"South Korea","location":"Seoul","status":"active"})")
             << u"kr-1"_s << u"South Korea — Seoul"_s << u"KR"_s << u"South Korea"_s << u"South Korea — Seoul"_s << false;
+        QTest::newRow("full entry, Mongolian")
+            << true << QByteArray(R"({"id":"kr-1","name":"Seoul 1","country_code":"KR","country_name":"South Korea","location":"Seoul","status":"active"})")
+            << u"kr-1"_s << u"Өмнөд Солонгос — Сөүл"_s << u"KR"_s << u"Өмнөд Солонгос"_s << u"Өмнөд Солонгос — Сөүл"_s << false;
+        QTest::newRow("a place that is its country is named once")
+            << false << QByteArray(R"({"id":"sg-1","country_code":"SG","country_name":"Singapore","location":"Singapore"})")
+            << u"sg-1"_s << u"Singapore"_s << u"SG"_s << QString() << u"Singapore"_s << false;
+        QTest::newRow("a place that is its country is named once, Mongolian")
+            << true << QByteArray(R"({"id":"sg-1","country_code":"SG","country_name":"Singapore","location":"Singapore"})")
+            << u"sg-1"_s << u"Сингапур"_s << u"SG"_s << QString() << u"Сингапур"_s << false;
+        QTest::newRow("the country comes from the code, not the service's text")
+            << true << QByteArray(R"({"id":"us-1","country_code":"US","country_name":"United States","location":"New York"})")
+            << u"us-1"_s << u"АНУ — Нью-Йорк"_s << u"US"_s << u"АНУ"_s << u"АНУ — Нью-Йорк"_s << false;
         QTest::newRow("lower-case jp with spaces reads JP")
-            << QByteArray(R"({"id":7,"name":"Tokyo","country_code":" jp ","location":" Tokyo "})")
-            << u"7"_s << u"Tokyo"_s << u"JP"_s << u"JP"_s << u"Tokyo"_s << false;
+            << false << QByteArray(R"({"id":7,"name":"Tokyo","country_code":" jp ","location":" Tokyo "})")
+            << u"7"_s << u"Japan — Tokyo"_s << u"JP"_s << u"Japan"_s << u"Japan — Tokyo"_s << false;
+        QTest::newRow("a place outside the table keeps the service's name, Mongolian")
+            << true << QByteArray(R"({"id":"is-1","country_code":"IS","country_name":"Iceland","location":"Reykjavik"})")
+            << u"is-1"_s << u"Iceland — Reykjavik"_s << u"IS"_s << u"Iceland"_s << u"Iceland — Reykjavik"_s << false;
         QTest::newRow("status Active with a capital is unavailable")
-            << QByteArray(R"({"id":"a","location":"Paris","country_name":"France","status":"Active"})")
+            << false << QByteArray(R"({"id":"a","location":"Paris","country_name":"France","status":"Active"})")
             << u"a"_s << u"France — Paris"_s << QString() << u"France"_s << u"France — Paris"_s << true;
         QTest::newRow("empty location falls back to the name")
-            << QByteArray(R"({"id":"b","name":"Berlin 2","country_name":" Germany "})")
+            << false << QByteArray(R"({"id":"b","name":"Berlin 2","country_name":" Germany "})")
             << u"b"_s << u"Germany — Berlin 2"_s << QString() << u"Germany"_s << u"Germany — Berlin 2"_s << false;
         QTest::newRow("legacy Japan without a country code")
-            << QByteArray(R"({"id":"old","name":"VOZOROZ-JAPAN"})")
+            << false << QByteArray(R"({"id":"old","name":"VOZOROZ-JAPAN"})")
             << u"old"_s << u"VOZOROZ-JAPAN"_s << u"JP"_s << u"JP"_s << u"Japan"_s << false;
+        QTest::newRow("legacy Japan without a country code, Mongolian")
+            << true << QByteArray(R"({"id":"old","name":"VOZOROZ-JAPAN"})")
+            << u"old"_s << u"VOZOROZ-JAPAN"_s << u"JP"_s << u"JP"_s << u"Япон"_s << false;
         QTest::newRow("legacy name with another country code is not Japan")
-            << QByteArray(R"({"id":"old","name":"vozoroz-japan","country_code":"KR"})")
-            << u"old"_s << u"vozoroz-japan"_s << u"KR"_s << u"KR"_s << u"vozoroz-japan"_s << false;
+            << false << QByteArray(R"({"id":"old","name":"vozoroz-japan","country_code":"KR"})")
+            << u"old"_s << u"South Korea — vozoroz-japan"_s << u"KR"_s << u"South Korea"_s
+            << u"South Korea — vozoroz-japan"_s << false;
         QTest::newRow("nothing at all")
-            << QByteArray("{}") << QString() << QString() << QString() << QString() << QString() << false;
+            << false << QByteArray("{}") << QString() << QString() << QString() << QString() << QString() << false;
     }
     void catalogueEntry()
     {
+        QFETCH(bool, mongolian);
         QFETCH(QByteArray, entry);
         QFETCH(QString, id);
         QFETCH(QString, label);
@@ -61,6 +86,8 @@ private Q_SLOTS:
         QFETCH(QString, displayName);
         QFETCH(bool, unavailable);
         const VpnServer server = ServerModel::fromJson(json(entry.constData())).toVpnServer();
+        // Named when read: the language of that moment counts, not that of the catalogue's arrival.
+        S::setLocale(mongolian ? AppLocale::mn : AppLocale::en);
         QCOMPARE(server.id(), std::optional(id)); // a catalogue entry always has an id, even ""
         QCOMPARE(server.label(), label);
         QCOMPARE(server.flagCode(), flagCode);

@@ -18,7 +18,8 @@ namespace {
 
 VpnServer seoul()
 {
-    return ServerModel{.id = u"kr-1"_s, .countryName = u"South Korea"_s, .location = u"Seoul"_s}.toVpnServer();
+    return ServerModel{.id = u"kr-1"_s, .countryCode = u"KR"_s, .countryName = u"South Korea"_s, .location = u"Seoul"_s}
+        .toVpnServer();
 }
 
 VpnState stateWith(VpnStatus status, bool selected)
@@ -79,7 +80,7 @@ private Q_SLOTS:
         QTest::newRow("en connecting without a server") << AppLocale::en << VpnStatus::connecting << false
             << u"Connecting…"_s << u"Disconnect"_s << true << openEn << quitEn;
         QTest::newRow("mn connected") << AppLocale::mn << VpnStatus::connected << true
-            << u"Холбогдсон · South Korea — Seoul"_s << u"Холболт таслах"_s << false << openMn << quitMn;
+            << u"Холбогдсон · Өмнөд Солонгос — Сөүл"_s << u"Холболт таслах"_s << false << openMn << quitMn;
         QTest::newRow("mn connecting") << AppLocale::mn << VpnStatus::connecting << true
             << u"Холбогдож байна…"_s << u"Холболт таслах"_s << false << openMn << quitMn;
         QTest::newRow("mn disconnected without a server") << AppLocale::mn << VpnStatus::disconnected << false

@@ -72,6 +72,10 @@ QVariantList DevicesCubit::listedDevices(const QString &currentDeviceId) const
         devices.append(QVariantMap{
             {QStringLiteral("id"), session.id},
             {QStringLiteral("deviceId"), session.deviceId},
+            {QStringLiteral("deviceName"), session.deviceName},
+            {QStringLiteral("platform"), session.platform},
+            // Invalid (shown as nothing) when the service gave no time.
+            {QStringLiteral("lastUsedAt"), session.lastUsedAt.value_or(QDateTime())},
             {QStringLiteral("current"), !session.deviceId.isEmpty() && session.deviceId == currentDeviceId},
             {QStringLiteral("removable"), state().canRemoveDevice(session, currentDeviceId)},
         });
@@ -93,5 +97,6 @@ QVariantMap DevicesCubit::newestOtherDevice(const QString &currentDeviceId) cons
     if (!newest)
         return {};
     return {{QStringLiteral("deviceId"), newest->deviceId},
+            {QStringLiteral("deviceName"), newest->deviceName},
             {QStringLiteral("createdAt"), *newest->createdAt}};
 }

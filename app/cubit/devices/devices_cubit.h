@@ -39,10 +39,11 @@ public:
     // For QML, which cannot await.
     Q_INVOKABLE void requestLoad() { load(); }
     Q_INVOKABLE QCoro::QmlTask requestRevoke(const QString &id) { return revoke(id); }
-    // The devices the page lists, as {id, deviceId, current, removable}, the current device first.
+    // The devices the page lists, as {id, deviceId, deviceName, platform, lastUsedAt, current,
+    // removable}, the current device first.
     Q_INVOKABLE QVariantList listedDevices(const QString &currentDeviceId) const;
     Q_INVOKABLE bool canRemoveDevice(const QString &sessionId, const QString &currentDeviceId) const;
-    // {deviceId, createdAt} of the other device that signed in last; empty when there is none.
+    // {deviceId, deviceName, createdAt} of the other device that signed in last; empty when there is none.
     Q_INVOKABLE QVariantMap newestOtherDevice(const QString &currentDeviceId) const;
 
 private:

@@ -51,6 +51,13 @@ QString EntitlementCubit::expiryDateText() const
     return date ? date->toString(QStringLiteral("yyyy.MM.dd")) : QString();
 }
 
+bool EntitlementCubit::neverHadPlan() const
+{
+    const auto &entitlement = state().entitlement;
+    return entitlement && !entitlement->hasActiveSubscription && !entitlement->subscriptionExpiresAt
+        && !entitlement->subscriptionExpiredAt;
+}
+
 QString EntitlementCubit::expiresOnText() const
 {
     const auto &entitlement = state().entitlement;

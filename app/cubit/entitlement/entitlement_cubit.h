@@ -28,6 +28,7 @@ class EntitlementCubit : public Cubit<EntitlementState>
     Q_PROPERTY(QString planLabel READ planLabel NOTIFY stateChanged)
     Q_PROPERTY(bool isExpiringSoon READ isExpiringSoon NOTIFY stateChanged)
     Q_PROPERTY(QString expiryDateText READ expiryDateText NOTIFY stateChanged)
+    Q_PROPERTY(bool neverHadPlan READ neverHadPlan NOTIFY stateChanged)
     Q_PROPERTY(QString error READ error NOTIFY stateChanged)
     Q_PROPERTY(int vpnDeviceLimit READ vpnDeviceLimit NOTIFY stateChanged)
 
@@ -48,6 +49,8 @@ public:
     // The account's plan end as yyyy.MM.dd: the running plan's end, else the end of the one that
     // lapsed; empty when the account never had a plan.
     QString expiryDateText() const;
+    // Loaded, and the account has neither a running plan nor one that ended: nothing expired.
+    bool neverHadPlan() const;
     QString error() const { return state().error.value_or(QString()); }
     // 0 while no entitlement is loaded.
     int vpnDeviceLimit() const { return state().entitlement ? state().entitlement->vpnDeviceLimit : 0; }

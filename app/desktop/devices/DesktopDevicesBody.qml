@@ -7,7 +7,7 @@ import "../settings/KeyActivation.js" as KeyActivation
 // marked, the others with Remove where the user may sign them out.
 Item {
     id: body
-    // As DevicesCubit.listedDevices gives them: {id, deviceId, current, removable}.
+    // As DevicesCubit.listedDevices gives them.
     property var devices: []
     property int status: 0
     property string revokingId
@@ -105,7 +105,7 @@ Item {
                         required property var modelData
                         width: body.cardWidth
                         device: modelData
-                        name: body.naming ? body.naming.name(modelData.deviceId) : ""
+                        name: body.naming ? body.naming.name(modelData.deviceId, modelData.deviceName) : ""
                         revoking: body.revokingId !== "" && body.revokingId === modelData.id
                         remove: body.remove
                     }

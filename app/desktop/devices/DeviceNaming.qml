@@ -1,8 +1,10 @@
 import QtQml
 
-// How a device is called where the service gives it no name: by the start of its identifier.
+// How a device is called: by the name its client gave, else by the start of its identifier.
 QtObject {
-    function name(deviceId) {
+    function name(deviceId, deviceName) {
+        if (deviceName)
+            return deviceName
         return deviceId ? qsTr("Device %1").arg(deviceId.substring(0, 8)) : qsTr("Unknown device")
     }
 }

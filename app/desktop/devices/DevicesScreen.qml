@@ -22,7 +22,7 @@ Item {
     function confirmRemove(device) {
         if (!App.devices.canRemoveDevice(device.id, App.auth.deviceId))
             return
-        const name = naming.name(device.deviceId)
+        const name = naming.name(device.deviceId, device.deviceName)
         Kit.showDesktopDialog(page, removeDialog, false, { deviceName: name }).then(function (yes) {
             if (yes !== true || !page._shown() || !App.devices.canRemoveDevice(device.id, App.auth.deviceId))
                 return

@@ -38,6 +38,10 @@
         <source>Remove</source>
         <translation>Хасах</translation>
     </message>
+    <message>
+        <source>Last active %1</source>
+        <translation>Сүүлд идэвхтэй: %1</translation>
+    </message>
 </context>
 <context>
     <name>DeviceNaming</name>

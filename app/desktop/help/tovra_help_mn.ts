@@ -9,11 +9,11 @@
     </message>
     <message>
         <source>What is an Add-on?</source>
-        <translation>Add-on гэж юу вэ?</translation>
+        <translation>Нэмэлт төхөөрөмжийн эрх гэж юу вэ?</translation>
     </message>
     <message>
         <source>An Add-on is an extra service that adds 2 more device slots on top of your base plan. Once activated, you can use up to 4 devices at the same time.</source>
-        <translation>Add-on нь үндсэн багц дээрээ нэмж 2 төхөөрөмжийн эрх авах нэмэлт үйлчилгээ. Идэвхжүүлбэл нийт 4 төхөөрөмж дээр зэрэг ашиглана.</translation>
+        <translation>Нэмэлт төхөөрөмжийн эрх нь үндсэн багц дээрээ 2 төхөөрөмж нэмэх үйлчилгээ. Идэвхжүүлбэл нийт 4 төхөөрөмж дээр зэрэг ашиглана.</translation>
     </message>
     <message>
         <source>How many devices can I use at once?</source>
@@ -21,7 +21,7 @@
     </message>
     <message>
         <source>The base plan supports 2 devices. With the Add-on activated, you can use up to 4 devices simultaneously.</source>
-        <translation>Үндсэн багц 2 төхөөрөмж дэмжинэ. Add-on идэвхжүүлбэл нийт 4 төхөөрөмж дээр зэрэг ашиглах боломжтой.</translation>
+        <translation>Үндсэн багц 2 төхөөрөмж дэмжинэ. Нэмэлт эрх идэвхжүүлбэл нийт 4 төхөөрөмж дээр зэрэг ашиглах боломжтой.</translation>
     </message>
     <message>
         <source>How do I pay with QPay?</source>
@@ -72,7 +72,7 @@
     </message>
     <message>
         <source>Send an email</source>
-        <translation>И-мэйл илгээх</translation>
+        <translation>Имэйл илгээх</translation>
     </message>
     <message>
         <source>Support hours: 24/7 in Mongolian</source>

@@ -22,7 +22,7 @@ Item {
         } else if (App.entitlement.isBlockedFromVpn) {
             notices.showAccessBlocked(home)
         } else if (!App.vpn.hasSelection) {
-            openServers()
+            openServers(true)
         } else {
             App.vpn.requestToggle()
         }

@@ -2,7 +2,7 @@ import QtQuick
 import Tovra
 
 // Shows what a connection state asks the user to see: its error once as a floating notice, the
-// plan-expired sheet on needsPlan, the device-limit sheet on deviceLimitReached. The shell keeps
+// no-plan sheet on needsPlan, the device-limit sheet on deviceLimitReached. The shell keeps
 // one, so a window never shows two notices.
 QtObject {
     id: notices
@@ -39,9 +39,10 @@ QtObject {
             showDeviceLimit(anchor)
     }
 
-    // The plan-expired sheet; "Buy a plan" opens the plans page.
+    // The no-plan sheet; "Buy a plan" opens the plans page.
     function showAccessBlocked(anchor) {
-        sheets.showAccessBlockedSheet(anchor, App.entitlement.expiryDateText).then(function (choice) {
+        sheets.showAccessBlockedSheet(anchor, App.entitlement.expiryDateText,
+                                      App.entitlement.neverHadPlan).then(function (choice) {
             if (choice === "primary")
                 notices.openRoute("billing")
         })

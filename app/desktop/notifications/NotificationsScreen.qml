@@ -27,7 +27,7 @@ DesktopPage {
             list.push({ kind: "newDevice", icon: "devices", colour: "#58AAFF", highlighted: false,
                         title: qsTr("New device connected"),
                         time: Qt.formatDate(_newest.createdAt, "yyyy.MM.dd"),
-                        text: qsTr("%1 was added to your account.").arg(naming.name(_newest.deviceId)) })
+                        text: qsTr("%1 was added to your account.").arg(naming.name(_newest.deviceId, _newest.deviceName)) })
         return list
     }
 

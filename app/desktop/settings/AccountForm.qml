@@ -94,7 +94,8 @@ Column {
             width: parent.width
             icon: "devices"
             title: qsTr("My devices")
-            trailing: App.devices.vpnSlotsUsed + " / " + App.entitlement.vpnDeviceLimit
+            // VPN slots in use, not devices signed in: a signed-in device without the VPN uses none.
+            trailing: qsTr("VPN %1 / %2").arg(App.devices.vpnSlotsUsed).arg(App.entitlement.vpnDeviceLimit)
             action: function () { form.shell.openRoute("devices") }
         }
         SettingsRow {

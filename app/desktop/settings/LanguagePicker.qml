@@ -1,14 +1,14 @@
 import QtQuick
 import Tovra
 
-// The language sheet: Mongolian, then English, the current one marked. Choosing a row closes the
-// sheet with its language code.
+// The language sheet: Mongolian, then English, the current one marked, each named in itself so
+// that a reader of either finds theirs. Choosing a row closes the sheet with its language code.
 Column {
     id: picker
     property var dialog
     property string current: App.locale.languageCode
     readonly property var _languages: [
-        { code: "mn", label: qsTr("Mongolian") },
+        { code: "mn", label: "Монгол" },
         { code: "en", label: "English" }
     ]
 

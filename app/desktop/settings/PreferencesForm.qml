@@ -32,7 +32,7 @@ Column {
             width: parent.width
             icon: "globe"
             title: qsTr("Language")
-            trailing: App.locale.languageCode === "en" ? "English" : qsTr("Mongolian")
+            trailing: App.locale.languageCode === "en" ? "English" : "Монгол"
             action: form.settings.showLanguagePicker
         }
         SettingsRow {

@@ -42,6 +42,10 @@
         <source>Delete account</source>
         <translation>Бүртгэл устгах</translation>
     </message>
+    <message>
+        <source>VPN %1 / %2</source>
+        <translation>VPN %1 / %2</translation>
+    </message>
 </context>
 <context>
     <name>ConfirmBody</name>
@@ -119,10 +123,6 @@
 <context>
     <name>LanguagePicker</name>
     <message>
-        <source>Mongolian</source>
-        <translation>Монгол</translation>
-    </message>
-    <message>
         <source>Language</source>
         <translation>Хэл</translation>
     </message>
@@ -155,10 +155,6 @@
     <message>
         <source>Language</source>
         <translation>Хэл</translation>
-    </message>
-    <message>
-        <source>Mongolian</source>
-        <translation>Монгол</translation>
     </message>
     <message>
         <source>Privacy policy</source>

@@ -19,6 +19,14 @@
         <source>Expiry date: </source>
         <translation>Дуусах огноо: </translation>
     </message>
+    <message>
+        <source>You don&apos;t have a plan yet</source>
+        <translation>Танд одоогоор багц байхгүй байна</translation>
+    </message>
+    <message>
+        <source>Choose a plan to connect and enjoy a secure, open internet.</source>
+        <translation>Багц сонгоод аюулгүй, нээлттэй интернэтэд холбогдоорой.</translation>
+    </message>
 </context>
 <context>
     <name>DeviceLimitSheet</name>
