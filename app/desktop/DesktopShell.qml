@@ -80,7 +80,7 @@ Item {
             if (server.id !== App.vpn.selectedServer.id)
                 App.vpn.requestSelect(server)
             // VpnStatus 0 is disconnected.
-            if (connectOnPick === true && App.vpn.status === 0)
+            if (connectOnPick === true && App.vpn.status === VpnStatus.Disconnected)
                 App.vpn.requestToggle()
             if (currentTab !== "home" || stack.depth > 1)
                 selectTab("home")
