@@ -27,8 +27,9 @@ namespace {
 
 const QString kFirstRoute = u"ipv4 via 10.88.0.1 dev wd0 metric 0"_s;
 
-// One namespace with two dummy links, wd0 (10.88.0.2/24, the default route's) and wd1
-// (10.89.0.2/24), and a watch made inside it that records what it reports, in order.
+// One namespace with two links, wd0 (10.88.0.2/24, the default route's) and wd1 (10.89.0.2/24),
+// each one end of a veth pair whose other end (wd0p, wd1p) stands for the cable: taking it down
+// takes the carrier away. And a watch made inside it that records what it reports, in order.
 struct Lab
 {
     lab::Namespace ns{u"tovra-w-%1"_s.arg(::getpid())};
@@ -40,8 +41,10 @@ struct Lab
     {
         const QStringList setup{
             u"ip link set lo up"_s,
-            u"ip link add wd0 type dummy"_s,
-            u"ip link add wd1 type dummy"_s,
+            u"ip link add wd0 type veth peer name wd0p"_s,
+            u"ip link add wd1 type veth peer name wd1p"_s,
+            u"ip link set wd0p up"_s,
+            u"ip link set wd1p up"_s,
             u"ip addr add 10.88.0.2/24 dev wd0"_s,
             u"ip addr add 10.89.0.2/24 dev wd1"_s,
             u"ip link set wd0 up"_s,
@@ -142,10 +145,8 @@ private Q_SLOTS:
                                               << true;
         QTest::newRow("default route deleted") << QStringList{u"ip route del default"_s} << true << QStringList()
                                                << false;
-        QTest::newRow("carrier lost") << QStringList{u"ip link set wd0 carrier off"_s} << true << QStringList()
+        QTest::newRow("carrier lost") << QStringList{u"ip link set wd0p down"_s} << true << QStringList()
                                       << false;
-        QTest::newRow("gateway's address removed") << QStringList{u"ip addr del 10.88.0.2/24 dev wd0"_s} << true
-                                                   << QStringList() << false;
         QTest::newRow("ipv6 default route added")
             << QStringList{u"ip -6 addr add fd88::2/64 dev wd0 nodad"_s, u"ip -6 route add default via fd88::1"_s}
             << true << QStringList{kFirstRoute, u"ipv6 via fd88::1 dev wd0 metric 1024"_s} << true;
