@@ -13,9 +13,10 @@
 #include "root/tovra_vpn_app.h"
 
 #include <QSignalSpy>
-#include <algorithm>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -75,14 +76,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("exec");
-        QTest::newRow("plain") << u"/usr/bin/tovra"_s << uR"("/usr/bin/tovra")"_s;
-        QTest::newRow("spaces") << kProgram << uR"("/opt/Tovra VPN/tovra_vpn_mobile")"_s;
-        QTest::newRow("quote") << uR"(/tmp/a"b)"_s << uR"("/tmp/a\\"b")"_s;
-        QTest::newRow("dollar") << u"/tmp/$HOME/tovra"_s << uR"("/tmp/\\$HOME/tovra")"_s;
-        QTest::newRow("backtick") << u"/tmp/`id`"_s << uR"("/tmp/\\`id\\`")"_s;
-        QTest::newRow("backslash") << uR"(/tmp/back\slash)"_s << uR"("/tmp/back\\\\slash")"_s;
-        QTest::newRow("field code") << u"/tmp/100%u"_s << uR"("/tmp/100%%u")"_s;
-        QTest::newRow("semicolon and ampersand") << u"/tmp/a;b&c"_s << uR"("/tmp/a;b&c")"_s;
+        QTest::newRow("plain") << u"/usr/bin/tovra"_s << u"\"/usr/bin/tovra\""_s;
+        QTest::newRow("spaces") << kProgram << u"\"/opt/Tovra VPN/tovra_vpn_mobile\""_s;
+        QTest::newRow("quote") << u"/tmp/a\"b"_s << u"\"/tmp/a\\\\\"b\""_s;
+        QTest::newRow("dollar") << u"/tmp/$HOME/tovra"_s << u"\"/tmp/\\\\$HOME/tovra\""_s;
+        QTest::newRow("backtick") << u"/tmp/`id`"_s << u"\"/tmp/\\\\`id\\\\`\""_s;
+        QTest::newRow("backslash") << u"/tmp/back\\slash"_s << u"\"/tmp/back\\\\\\\\slash\""_s;
+        QTest::newRow("field code") << u"/tmp/100%u"_s << u"\"/tmp/100%%u\""_s;
+        QTest::newRow("semicolon and ampersand") << u"/tmp/a;b&c"_s << u"\"/tmp/a;b&c\""_s;
         QTest::newRow("newline") << u"/tmp/a\nExec=evil"_s << QString();
         QTest::newRow("tab") << u"/tmp/a\tb"_s << QString();
     }
@@ -204,12 +205,10 @@ private Q_SLOTS:
         QFETCH(QString, lastServer);
         QFETCH(bool, staySignedIn);
         QFETCH(bool, connects);
-        if (!m_service) {
-            m_service = std::make_unique<DevService>();
-            QVERIFY2(m_service->isRunning(), qPrintable(m_service->errorString()));
-            m_service->exportToEnvironment();
-        }
-        QVERIFY(m_service->reset());
+        // A service of the row's own: each row's profile is another device of the account.
+        m_service = std::make_unique<DevService>();
+        QVERIFY2(m_service->isRunning(), qPrintable(m_service->errorString()));
+        m_service->exportToEnvironment();
         QTemporaryDir profile;
         qputenv("TOVRA_DATA_DIR", QFile::encodeName(profile.path()));
         const QString preferencesFile = profile.filePath(u"preferences.ini"_s);
@@ -233,7 +232,10 @@ private Q_SLOTS:
             app.vpn()->requestSelect(*offered);
             QVERIFY(!app.preferences().contains(key)); // picked is not used yet
             app.vpn()->requestToggle();
-            QTRY_COMPARE_WITH_TIMEOUT(app.vpn()->status(), VpnStatus::connected, 15'000);
+            QTRY_VERIFY2_WITH_TIMEOUT(app.vpn()->status() == VpnStatus::connected,
+                                      qPrintable(u"%1 (device limit: %2)"_s.arg(app.vpn()->message())
+                                                     .arg(app.vpn()->deviceLimitReached())),
+                                      15'000);
             QCOMPARE(app.preferences().getString(key), used);
 
             QVERIFY(app.startOptions()->setConnectOnStart(connectOnStart));
