@@ -63,9 +63,10 @@ private Q_SLOTS:
             return StartOptions::connectOnStart(PreferencesStore(client.preferencesFile()));
         };
         const QString autostart = m_config.path() + u"/autostart/tovra-vpn.desktop"_s;
-        const QStringList texts = client.visibleTexts();
-        QVERIFY(texts.contains(tr(language, "Connect when the app starts", "Апп нээгдэхэд холбогдох")));
-        QVERIFY(texts.contains(tr(language, "Start with the system", "Компьютер асахад нээх")));
+        const auto seesText = [&](const QString &text) { return client.visibleTexts().contains(text); };
+        QTRY_VERIFY2(seesText(tr(language, "Connect when the app starts", "Апп нээгдэхэд холбогдох")),
+                     qPrintable(client.visibleTexts().join(u" | "_s)));
+        QVERIFY(seesText(tr(language, "Start with the system", "Компьютер асахад нээх")));
         QCOMPARE(trailing(u"rowConnectOnStart"_s), off);
         QCOMPARE(trailing(u"rowStartWithSystem"_s), off);
 
