@@ -1,6 +1,7 @@
 // The settings page's start-up rows in the real window (xcb under xvfb-run) at its smallest size,
 // in both languages: each click turns its setting over, the row says so, and the preference file
-// and the autostart entry follow. With TOVRA_SHOTS_DIR set the page is saved as a screenshot.
+// and the autostart entry follow; a setting that cannot be saved says so. With TOVRA_SHOTS_DIR set
+// the page is saved as a screenshot.
 
 #include "client_window.h"
 #include "dev_service.h"
@@ -84,6 +85,18 @@ private Q_SLOTS:
         CLICK(client, u"rowStartWithSystem"_s);
         QTRY_COMPARE(trailing(u"rowStartWithSystem"_s), off);
         QVERIFY(!QFile::exists(autostart));
+
+        // Where the entry cannot be written the user is told, and the row stays off.
+        const QString autostartDir = m_config.path() + u"/autostart"_s;
+        QVERIFY(QDir(autostartDir).removeRecursively());
+        QFile blocker(autostartDir);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        CLICK(client, u"rowStartWithSystem"_s);
+        QTRY_COMPARE(client.text(u"floatingNotice"_s),
+                     tr(language, "The setting could not be saved.", "Тохиргоог хадгалж чадсангүй."));
+        QCOMPARE(trailing(u"rowStartWithSystem"_s), off);
+        QVERIFY(QFile::remove(autostartDir));
     }
 };
 
