@@ -11,7 +11,7 @@ packages=(
     qml6-module-qtqml qml6-module-qtqml-workerscript qml6-module-qtquick-dialogs
     qml6-module-qt5compat-graphicaleffects
     qcoro-qt6-dev libsodium-dev libqrencode-dev zbar-tools
-    v2ray nftables libnftables-dev dnsmasq-base iproute2
+    v2ray nftables libnftables-dev dnsmasq-base iproute2 dbus-daemon
     woff2 python3-fonttools
     xvfb xauth x11-utils xdotool imagemagick librsvg2-bin libgl1-mesa-dri curl bc jq python3 tzdata
     g++-mingw-w64-x86-64-posix wine wine64

@@ -26,6 +26,7 @@ TovraVpnApp::TovraVpnApp(QString preferencesFile, std::unique_ptr<TunnelPlugin> 
       m_authService(std::make_unique<AuthService>(*m_apiClient)),
       m_apiService(std::make_unique<ApiService>(*m_apiClient)),
       m_push(std::make_unique<PushService>()),
+      m_startupConnect(m_preferences, [this] { return servers(); }, [this] { return vpn(); }),
       m_updateSettings(std::move(updateSettings))
 {
     g_instance = this;
@@ -61,6 +62,7 @@ void TovraVpnApp::registerContainers()
     m_registry.registerFactory<LocaleCubit>([this] { return new LocaleCubit(m_preferences); });
     m_registry.registerFactory<AuthCubit>([this] {
         auto *auth = new AuthCubit(*m_apiClient, *m_push, *m_authService, *m_tunnel, m_preferences);
+        m_startupConnect.watchSession(*auth);
         auth->loadSession();
         return auth;
     });
@@ -71,6 +73,7 @@ void TovraVpnApp::registerContainers()
         QObject::connect(vpn, &VpnCubit::killSwitchChanged, vpn, [this, vpn] {
             m_preferences.write(QStringLiteral("vpn_kill_switch"), vpn->killSwitch());
         });
+        m_startupConnect.rememberServers(*vpn);
         return vpn;
     });
     m_registry.registerFactory<ServersCubit>([this] { return new ServersCubit(*m_apiService); });
@@ -193,6 +196,13 @@ AccountActions *TovraVpnApp::account()
         m_account->setWalletReset([this] { wallet()->reset(); });
     }
     return m_account;
+}
+
+StartOptions *TovraVpnApp::startOptions()
+{
+    if (!m_startOptions)
+        m_startOptions = std::make_unique<StartOptions>(m_preferences);
+    return m_startOptions.get();
 }
 
 NewsCubit *TovraVpnApp::news()

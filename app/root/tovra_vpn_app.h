@@ -19,6 +19,8 @@
 #include "services/auth_service.h"
 #include "services/session/push_service.h"
 #include "desktop/settings/account_actions.h"
+#include "desktop/settings/start_options.h"
+#include "root/startup_connect.h"
 #include "tunnel/tunnel_plugin.h"
 #include "widgets/entitlement/vpn_entitlement_guard.h"
 #include "widgets/update/app_updates.h"
@@ -51,6 +53,7 @@ class TovraVpnApp : public QObject
     Q_PROPERTY(CheckoutCubit *checkout READ checkout CONSTANT)
     Q_PROPERTY(DevicesCubit *devices READ devices CONSTANT)
     Q_PROPERTY(AccountActions *account READ account CONSTANT)
+    Q_PROPERTY(StartOptions *startOptions READ startOptions CONSTANT)
     Q_PROPERTY(NewsCubit *news READ news CONSTANT)
     Q_PROPERTY(PushService *push READ push CONSTANT)
     Q_PROPERTY(AppUpdates *updates READ updates CONSTANT)
@@ -91,6 +94,7 @@ public:
     CheckoutCubit *checkout();
     DevicesCubit *devices();
     AccountActions *account();
+    StartOptions *startOptions();
     NewsCubit *news();
     AppUpdates *updates();
     QString version() const;
@@ -109,8 +113,10 @@ private:
     std::unique_ptr<ApiService> m_apiService;
     std::unique_ptr<PushService> m_push;
     Registry m_registry;
-    // Declared after the registry: it listens to a container and must go first.
+    // Declared after the registry: they listen to containers and must go first.
     std::unique_ptr<VpnEntitlementGuard> m_entitlementGuard;
+    StartupConnect m_startupConnect;
+    std::unique_ptr<StartOptions> m_startOptions;
     AuthGate *m_gate = nullptr;
     AccountActions *m_account = nullptr;
     AppUpdateSettings m_updateSettings;

@@ -12,6 +12,11 @@ Column {
 
     spacing: 16
 
+    function settingFailed() {
+        if (settings.shell)
+            settings.shell.notices.showNotice(settings, qsTr("The setting could not be saved."))
+    }
+
     PageHead {
         width: parent.width
         title: qsTr("Settings")
@@ -43,6 +48,29 @@ Column {
             title: qsTr("Kill switch")
             trailing: App.vpn.killSwitch ? qsTr("On") : qsTr("Off")
             action: function () { App.vpn.killSwitch = !App.vpn.killSwitch }
+        }
+        SettingsRow {
+            // Off by default; on start, once the session is restored, connects to the last server used.
+            objectName: "rowConnectOnStart"
+            width: parent.width
+            icon: "power"
+            title: qsTr("Connect when the app starts")
+            trailing: App.startOptions.connectOnStart ? qsTr("On") : qsTr("Off")
+            action: function () {
+                if (!App.startOptions.setConnectOnStart(!App.startOptions.connectOnStart))
+                    form.settingFailed()
+            }
+        }
+        SettingsRow {
+            objectName: "rowStartWithSystem"
+            width: parent.width
+            icon: "desktop"
+            title: qsTr("Start with the system")
+            trailing: App.startOptions.startWithSystem ? qsTr("On") : qsTr("Off")
+            action: function () {
+                if (!App.startOptions.setStartWithSystem(!App.startOptions.startWithSystem))
+                    form.settingFailed()
+            }
         }
         SettingsRow {
             objectName: "rowPrivacy"

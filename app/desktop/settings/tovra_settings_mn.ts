@@ -184,5 +184,17 @@
         <source>Off</source>
         <translation>Унтраалттай</translation>
     </message>
+    <message>
+        <source>The setting could not be saved.</source>
+        <translation>Тохиргоог хадгалж чадсангүй.</translation>
+    </message>
+    <message>
+        <source>Connect when the app starts</source>
+        <translation>Апп нээгдэхэд холбогдох</translation>
+    </message>
+    <message>
+        <source>Start with the system</source>
+        <translation>Компьютер асахад нээх</translation>
+    </message>
 </context>
 </TS>
