@@ -93,6 +93,17 @@ QStringList userIdsOf(const QJsonObject &config)
     return ids;
 }
 
+// `previous` when it can still be bound on loopback, else a free port.
+quint16 reusablePort(quint16 previous)
+{
+    if (previous != 0) {
+        QTcpServer probe;
+        if (probe.listen(QHostAddress::LocalHost, previous))
+            return previous;
+    }
+    return freeLoopbackPort();
+}
+
 } // namespace
 
 CoreProcessTunnel::CoreProcessTunnel(CoreProcessTunnelLimits limits, QString keyDirectory, QObject *parent,
@@ -158,7 +169,8 @@ QCoro::Task<void> CoreProcessTunnel::startVless(TunnelStartOptions options)
     QJsonObject config = readConfig(options.config);
     if (const QString missing = m_core->unsupportedFeature(config); !missing.isEmpty())
         fail(missing);
-    const quint16 corePort = freeLoopbackPort();
+    // Programs pointed at the proxy keep its address across runs, as long as nobody else took it.
+    const quint16 corePort = m_publicPortIsCore ? reusablePort(m_publicPort) : freeLoopbackPort();
     config.insert(u"inbounds"_s, QJsonArray{loopbackInbound(config, corePort)});
     // Prepared while an earlier run still carries the device: the new server's name resolves
     // through it, and a held kill switch moves to the new server before the old run ends.
@@ -219,8 +231,12 @@ QCoro::Task<void> CoreProcessTunnel::startVless(TunnelStartOptions options)
         m_socksPort = corePort;
     } else if (ready) {
         m_relay = std::make_unique<ByteCountingRelay>();
-        ready = m_relay->start(corePort);
+        ready = m_relay->start(corePort, m_publicPort);
         m_socksPort = m_relay->port();
+    }
+    if (ready) {
+        m_publicPort = m_socksPort;
+        m_publicPortIsCore = bypassesRelay();
     }
     if (!ready) {
         const QString output = scrubbedCoreOutput();
@@ -349,7 +365,7 @@ QCoro::Task<QJsonObject> CoreProcessTunnel::prepareCapture(QJsonObject config, b
         co_return config;
     }
     if (!m_capture.available() && m_systemProxy) {
-        m_systemProxyPort = freeLoopbackPort();
+        m_systemProxyPort = reusablePort(m_systemProxyPort);
         m_systemProxyPrepared = true;
         co_return systemProxyConfig(config, m_systemProxyPort);
     }

@@ -126,6 +126,8 @@ private:
     Phase m_phase = Phase::Idle;
     QPointer<QProcess> m_process;
     quint16 m_socksPort = 0;
+    quint16 m_publicPort = 0;         // where programs met the proxy last; reused by the next run
+    bool m_publicPortIsCore = false;  // ... and it was the core's own inbound, not the relay
     std::unique_ptr<ByteCountingRelay> m_relay;           // proxy-only
     std::unique_ptr<CoreTrafficCounters> m_counters;      // whole device
     bool m_reading = false;    // a reading of the counters is in flight

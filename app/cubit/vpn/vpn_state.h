@@ -11,7 +11,8 @@
 namespace VpnStatusNs {
 Q_NAMESPACE
 QML_NAMED_ELEMENT(VpnStatus)
-enum class VpnStatus { disconnected, connecting, connected };
+// New values go at the end: QML and stored values compare the numbers.
+enum class VpnStatus { disconnected, connecting, connected, reconnecting };
 Q_ENUM_NS(VpnStatus)
 } // namespace VpnStatusNs
 using VpnStatusNs::VpnStatus;

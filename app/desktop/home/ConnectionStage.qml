@@ -10,9 +10,11 @@ Item {
     property var toggleAction: function () {}
     property var locationAction: function () {}
 
-    // VpnStatus values (lower-case names are out of QML's reach): 1 connecting, 2 connected.
+    // VpnStatus values (lower-case names are out of QML's reach): 1 connecting, 2 connected,
+    // 3 reconnecting.
     readonly property bool connected: App.vpn.status === 2
-    readonly property bool connecting: App.vpn.status === 1
+    readonly property bool reconnecting: App.vpn.status === 3
+    readonly property bool connecting: App.vpn.status === 1 || reconnecting
     readonly property bool hasServer: App.vpn.hasSelection
     readonly property var server: App.vpn.selectedServer
     readonly property real s: Math.max(1, Math.min(650, Math.min(width - 24, height - 10)))
@@ -51,7 +53,8 @@ Item {
             objectName: "statusText"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
-            text: stage.connected ? qsTr("Connected") : stage.connecting ? qsTr("Connecting...") : qsTr("Not connected")
+            text: stage.connected ? qsTr("Connected") : stage.reconnecting ? qsTr("Reconnecting…")
+                : stage.connecting ? qsTr("Connecting...") : qsTr("Not connected")
             color: stage.connected ? "#9DD7FF" : Theme.textStrong
             font: Theme.font(Math.min(650, Math.max(280, stage.s)) / 13, 450, -1.4)
             lineHeight: 1.08
@@ -64,7 +67,8 @@ Item {
             TabularText {
                 objectName: "elapsedText"
                 anchors.centerIn: parent
-                visible: stage.connected
+                // The session goes on while it is brought back.
+                visible: stage.connected || stage.reconnecting
                 text: App.vpn.elapsed
                 color: Theme.textMuted
                 font: Theme.font(15, 500)
@@ -120,7 +124,8 @@ Item {
                     Text {
                         id: toggleLabel
                         anchors.verticalCenter: parent.verticalCenter
-                        text: stage.connected ? qsTr("Disconnect") : stage.connecting ? qsTr("Cancel") : qsTr("Connect")
+                        text: stage.connected || stage.reconnecting ? qsTr("Disconnect")
+                            : stage.connecting ? qsTr("Cancel") : qsTr("Connect")
                         color: "#101626"
                         font: Theme.font(15, 550)
                     }
