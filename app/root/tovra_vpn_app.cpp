@@ -71,6 +71,10 @@ void TovraVpnApp::registerContainers()
         QObject::connect(vpn, &VpnCubit::killSwitchChanged, vpn, [this, vpn] {
             m_preferences.write(QStringLiteral("vpn_kill_switch"), vpn->killSwitch());
         });
+        vpn->setFailover(m_preferences.getBool(QStringLiteral("vpn_failover")).value_or(true));
+        QObject::connect(vpn, &VpnCubit::failoverChanged, vpn, [this, vpn] {
+            m_preferences.write(QStringLiteral("vpn_failover"), vpn->failoverEnabled());
+        });
         return vpn;
     });
     m_registry.registerFactory<ServersCubit>([this] { return new ServersCubit(*m_apiService); });
