@@ -35,5 +35,9 @@
         <source>Only apps set to use the proxy</source>
         <translation>Зөвхөн прокси ашигладаг аппууд</translation>
     </message>
+    <message>
+        <source>Reconnecting…</source>
+        <translation>Дахин холбогдож байна…</translation>
+    </message>
 </context>
 </TS>
