@@ -13,7 +13,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr VpnVerifyLimits kFastLimits{.attempts = 3, .pause = 20ms, .probeTimeout = 300ms};
+VpnVerifyLimits fastLimits()
+{
+    VpnVerifyLimits limits{.attempts = 3, .pause = 20ms, .probeTimeout = 300ms};
+    limits.keeper.fastProbeEvery = 20ms;
+    limits.keeper.restartBackOff = {20ms, 40ms};
+    limits.reconnectProbeTimeout = 300ms;
+    return limits;
+}
+const VpnVerifyLimits kFastLimits = fastLimits();
 const QString kProbeUrl = u"http://127.0.0.1:9/generate_204"_s;
 
 VpnServer server(const QString &id, const QString &location = u"Seoul"_s)
@@ -314,18 +322,22 @@ private Q_SLOTS:
         plugin().pushStatus(TunnelState::Disconnecting, 7, 1, 1);
         QCOMPARE(vpn().connectedSeconds(), 6);
 
-        // A drop after proof ends the connection silently, with no stop sent.
+        // A drop after proof is brought back: reconnecting, the core started again with no stop in
+        // between (whatever holds the device stays), the session's time kept.
         const int stops = plugin().count(u"stopVless"_s);
+        const int starts = plugin().count(u"startVless"_s);
+        plugin().scriptValue(u"getConnectedServerDelay"_s, 33);
         plugin().pushStatus(TunnelState::Disconnected);
-        QCOMPARE(vpn().status(), VpnStatus::disconnected);
+        QCOMPARE(vpn().status(), VpnStatus::reconnecting);
         QCOMPARE(vpn().message(), QString());
-        QCOMPARE(vpn().connectedSeconds(), 0);
-        QCOMPARE(vpn().pingMs(), 0);
-        QCOMPARE(plugin().count(u"stopVless"_s), stops);
-
-        // Chatter after the drop changes nothing.
-        plugin().pushStatus(TunnelState::Connected, 9, 5, 5);
+        QCOMPARE(vpn().connectedSeconds(), 6);
         QCOMPARE(vpn().uploadSpeedBps(), 0);
+        QTRY_COMPARE(vpn().status(), VpnStatus::connected);
+        QCOMPARE(vpn().pingMs(), 33);
+        QCOMPARE(plugin().count(u"startVless"_s), starts + 1);
+        QCOMPARE(plugin().count(u"stopVless"_s), stops);
+        plugin().pushStatus(TunnelState::Connected, 2, 5, 5);
+        QCOMPARE(vpn().connectedSeconds(), 8);
     }
 
     void dropDuringVerificationFailsTheAttempt()
@@ -493,8 +505,10 @@ private Q_SLOTS:
 
     void connectAfterADropReleasesWhatTheDroppedTunnelHeld()
     {
-        QVERIFY(connectSeoul());
-        plugin().pushStatus(TunnelState::Connected, 3);
+        plugin().scriptValue(u"getConnectedServerDelay"_s, 21, 150ms);
+        vpn().selectServer(server(kSeoul));
+        vpn().toggleConnection();
+        QTRY_COMPARE(plugin().count(u"getConnectedServerDelay"_s), 1);
         plugin().pushStatus(TunnelState::Disconnected); // the core died; a kill switch still holds
         QTRY_COMPARE(vpn().status(), VpnStatus::disconnected);
         const qsizetype before = plugin().calls().size();
@@ -510,6 +524,136 @@ private Q_SLOTS:
         vpn().toggleConnection();
         QTRY_COMPARE(vpn().status(), VpnStatus::connected);
         QCOMPARE(plugin().count(u"stopVless"_s), stops);
+    }
+
+    // What the network and power watchers call: while connected each brings the tunnel back at once
+    // (a start over the running one, no stop); while disconnected nothing happens.
+    void networkAndPowerEventsReconnectAtOnce_data()
+    {
+        QTest::addColumn<QString>("event");
+        QTest::newRow("route changed") << u"network"_s;
+        QTest::newRow("resumed") << u"resume"_s;
+        QTest::newRow("network gone and back") << u"available"_s;
+    }
+    void networkAndPowerEventsReconnectAtOnce()
+    {
+        QFETCH(QString, event);
+        const auto fire = [&] {
+            if (event == u"network")
+                vpn().networkChanged();
+            else if (event == u"resume")
+                vpn().resumed();
+            else
+                vpn().setNetworkAvailable(false);
+        };
+        vpn().selectServer(server(kSeoul));
+        fire();
+        vpn().setNetworkAvailable(true);
+        QCOMPARE(vpn().status(), VpnStatus::disconnected);
+        QCOMPARE(plugin().calls().size(), 0);
+
+        QVERIFY(connectSeoul());
+        Recorder recorder(vpn());
+        const int starts = plugin().count(u"startVless"_s);
+        fire();
+        QCOMPARE(vpn().status(), VpnStatus::reconnecting);
+        if (event == u"available") {
+            QTest::qWait(100); // several probe gaps: nothing is tried against a dead network
+            QCOMPARE(plugin().count(u"startVless"_s), starts);
+            vpn().setNetworkAvailable(true);
+        }
+        QTRY_COMPARE(vpn().status(), VpnStatus::connected);
+        QCOMPARE(plugin().count(u"startVless"_s), starts + 1);
+        QCOMPARE(plugin().count(u"stopVless"_s), 0);
+        QCOMPARE(recorder.statuses(), QList({VpnStatus::reconnecting, VpnStatus::connected}));
+    }
+
+    // A connection that stays dead moves to the next server of the catalogue, unless the user
+    // picked the server by hand and turned failover off.
+    void failoverToTheNextServer_data()
+    {
+        QTest::addColumn<bool>("byHand");
+        QTest::addColumn<bool>("failover");
+        QTest::addColumn<bool>("moves");
+        QTest::newRow("picked by hand, failover on") << true << true << true;
+        QTest::newRow("picked by hand, failover off") << true << false << false;
+        QTest::newRow("restored, failover off") << false << false << true;
+    }
+    void failoverToTheNextServer()
+    {
+        QFETCH(bool, byHand);
+        QFETCH(bool, failover);
+        QFETCH(bool, moves);
+        QSignalSpy failoverChanged(&vpn(), &VpnCubit::failoverChanged);
+        vpn().setFailover(failover);
+        QCOMPARE(failoverChanged.size(), failover ? 0 : 1);
+        const QList<VpnServer> catalogue{server(kSeoul), server(kLondon, u"London"_s)};
+        if (byHand) {
+            vpn().syncWithServerList(catalogue);
+            vpn().selectServer(server(kSeoul));
+        } else {
+            vpn().selectServer(server(kSeoul));
+            vpn().syncWithServerList(catalogue); // the selection restored from the catalogue, as at start
+        }
+        vpn().toggleConnection();
+        QTRY_COMPARE(vpn().status(), VpnStatus::connected);
+        plugin().defaultDelayMs = -1; // Seoul stays dead
+        vpn().resumed();
+        QTRY_VERIFY(plugin().count(u"getConnectedServerDelay"_s) >= 8);
+        if (moves) {
+            QCOMPARE(vpn().selectedServer().idText(), kLondon);
+            QVERIFY(vpn().notice().contains(u"London"_s));
+            QString lastRemark;
+            for (const auto &call : plugin().calls()) {
+                if (call.operation == u"startVless")
+                    lastRemark = call.arguments.value(u"remark"_s).toString();
+            }
+            QCOMPARE(lastRemark, u"London 1"_s);
+            QCOMPARE(plugin().count(u"stopVless"_s), 0); // moved without lifting anything
+        } else {
+            QCOMPARE(vpn().selectedServer().idText(), kSeoul);
+            QCOMPARE(vpn().notice(), QString());
+        }
+        QCOMPARE(vpn().status(), VpnStatus::reconnecting);
+        // Back on its feet: connected, the notice stays until the user acts.
+        plugin().defaultDelayMs = 5;
+        QTRY_COMPARE(vpn().status(), VpnStatus::connected);
+        vpn().disconnect();
+        QTRY_COMPARE(vpn().status(), VpnStatus::disconnected);
+        QCOMPARE(vpn().notice(), QString());
+    }
+
+    // The user's disconnect ends a reconnect within a second in each of its waiting steps.
+    void disconnectEndsEveryReconnectingStep_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::newRow("probe in flight") << u"probe"_s;
+        QTest::newRow("back-off") << u"backoff"_s;
+        QTest::newRow("network down") << u"offline"_s;
+    }
+    void disconnectEndsEveryReconnectingStep()
+    {
+        QFETCH(QString, step);
+        QVERIFY(connectSeoul());
+        if (step == u"probe") {
+            plugin().scriptValue(u"getConnectedServerDelay"_s, 9, 60s); // only a cancel ends it
+            vpn().resumed();
+            QTRY_COMPARE(plugin().count(u"getConnectedServerDelay"_s), 2);
+        } else if (step == u"backoff") {
+            plugin().scriptFailure(u"startVless"_s, u"refused"_s);
+            plugin().pushStatus(TunnelState::Disconnected);
+            QTRY_COMPARE(plugin().count(u"startVless"_s), 2); // the next waits its back-off
+        } else {
+            vpn().setNetworkAvailable(false);
+        }
+        QCOMPARE(vpn().status(), VpnStatus::reconnecting);
+        vpn().disconnect();
+        QTRY_COMPARE_WITH_TIMEOUT(vpn().status(), VpnStatus::disconnected, 1000);
+        const int calls = plugin().calls().size();
+        vpn().setNetworkAvailable(true);
+        QTest::qWait(150); // past the back-off and probe gaps
+        QCOMPARE(plugin().calls().size(), calls);
+        QCOMPARE(vpn().status(), VpnStatus::disconnected);
     }
 
     void closeStopsTheTunnelAndSilencesEverything()
