@@ -74,7 +74,13 @@ struct Rig
           keeper(actions, std::move(limits))
     {
         actions.clock.start();
+        // Status events flow once the tunnel was initialised; the owner hands them to the keeper.
+        const TunnelInitOptions init;
+        plugin.initializeVless(init);
+        QObject::connect(&plugin, &TunnelPlugin::statusChanged, &keeper, &ConnectionKeeper::onStatus);
     }
+    // Plugin calls other than the initialisation.
+    int tunnelCalls() const { return int(plugin.calls().size()) - plugin.count(u"initializeVless"_s); }
 
     // A tick of the tunnel with these totals.
     void tick(qint64 up, qint64 down)
@@ -94,7 +100,12 @@ struct Rig
         }
     }
     // Enters reconnecting through a core that ended on its own.
-    void coreDies() { plugin.pushStatus(TunnelState::Disconnected); }
+    // (A tick first: the stream delivers a repeated event once.)
+    void coreDies()
+    {
+        tick(up, down);
+        plugin.pushStatus(TunnelState::Disconnected);
+    }
 
     ScriptedTunnelPlugin plugin;
     RecordingActions actions;
@@ -199,7 +210,7 @@ void TestConnectionKeeper::reconnectProbesOftenThenLessOften()
     rig.keeper.start();
     rig.keeper.setNetworkAvailable(false);
     rig.keeper.setNetworkAvailable(true); // reconnecting, starting with a restart at once
-    QTRY_VERIFY_WITH_TIMEOUT(rig.actions.probesAt.size() >= 10, 10'000);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.actions.probesAt.size() >= 13, 10'000);
     const QList<qint64> gaps = gapsOf(rig.actions.probesAt);
     for (qint64 gap : gaps)
         QVERIFY2(gap >= 25, qPrintable(QString::number(gap))); // never back to back
@@ -303,7 +314,7 @@ void TestConnectionKeeper::networkChangeAndResumeReconnectAtOnce()
     QSignalSpy recovered(&rig.keeper, &ConnectionKeeper::recovered);
     signal(); // nothing to keep yet
     QCOMPARE(reconnecting.size(), 0);
-    QCOMPARE(rig.plugin.calls().size(), 0);
+    QCOMPARE(rig.tunnelCalls(), 0);
 
     rig.keeper.start();
     signal();
@@ -313,7 +324,8 @@ void TestConnectionKeeper::networkChangeAndResumeReconnectAtOnce()
     QTRY_COMPARE(recovered.size(), 1);
     // No back-off: the restart came straight away, then one probe proved it.
     QVERIFY2(rig.actions.restartsAt.first() < 35, qPrintable(QString::number(rig.actions.restartsAt.first())));
-    QCOMPARE(rig.plugin.operations().filter(u"Vless"_s), QStringList{u"startVless"_s});
+    QCOMPARE(rig.plugin.count(u"startVless"_s), 1);
+    QCOMPARE(rig.plugin.count(u"stopVless"_s), 0);
     QCOMPARE(rig.actions.probesAt.size(), 1);
 }
 
