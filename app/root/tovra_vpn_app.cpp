@@ -29,6 +29,9 @@ TovraVpnApp::TovraVpnApp(QString preferencesFile, std::unique_ptr<TunnelPlugin> 
       m_updateSettings(std::move(updateSettings))
 {
     g_instance = this;
+    // Before any window: off also lifts a kill switch that a client killed while connected left
+    // held (on keeps the device blocked until the user connects or disconnects).
+    m_tunnel->setKillSwitch(m_preferences.getBool(QStringLiteral("vpn_kill_switch")).value_or(false));
     registerContainers();
     installServersListener();
     installEntitlementGuard();
@@ -65,8 +68,6 @@ void TovraVpnApp::registerContainers()
         return auth;
     });
     m_registry.registerFactory<VpnCubit>([this] {
-        // Applied to the tunnel first: off also lifts a kill switch that a crashed client left held.
-        m_tunnel->setKillSwitch(m_preferences.getBool(QStringLiteral("vpn_kill_switch")).value_or(false));
         auto *vpn = new VpnCubit(*m_apiService, *m_tunnel);
         QObject::connect(vpn, &VpnCubit::killSwitchChanged, vpn, [this, vpn] {
             m_preferences.write(QStringLiteral("vpn_kill_switch"), vpn->killSwitch());

@@ -1,9 +1,13 @@
 #include "tunnel/core_process_tunnel.h"
 
+#include "core/app_paths.h"
 #include "tunnel/byte_counting_relay.h"
 #include "tunnel/core_traffic_counters.h"
 
 #include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -108,7 +112,9 @@ quint16 reusablePort(quint16 previous)
 
 CoreProcessTunnel::CoreProcessTunnel(CoreProcessTunnelLimits limits, QString keyDirectory, QObject *parent,
                                      QString netdSocket)
-    : TunnelPlugin(parent), m_limits(limits), m_secrets(std::move(keyDirectory)),
+    : TunnelPlugin(parent), m_limits(limits),
+      m_runMarker((keyDirectory.isEmpty() ? AppPaths::dataDir() : keyDirectory) + u"/tunnel-run.json"_s),
+      m_secrets(std::move(keyDirectory)),
       m_capture(DeviceCapture::Settings{.helperTimeout = limits.helperAnswer}, std::move(netdSocket))
 {
     connect(&m_capture.helper(), &NetdClient::connectionClosed, this, &CoreProcessTunnel::onHelperRulesLost);
@@ -116,6 +122,47 @@ CoreProcessTunnel::CoreProcessTunnel(CoreProcessTunnelLimits limits, QString key
     m_tick.setInterval(m_limits.statusTick);
     connect(&m_tick, &QTimer::timeout, this, [this] { onTick(); });
     setSystemProxySetting(SystemProxySetting::platform());
+    recoverLeftRun();
+}
+
+void CoreProcessTunnel::recoverLeftRun()
+{
+    QFile marker(m_runMarker);
+    if (!marker.open(QIODevice::ReadOnly))
+        return;
+    const QJsonObject left = QJsonDocument::fromJson(marker.readAll()).object();
+    marker.close();
+    qDebug() << "CoreProcessTunnel: the last run did not stop; releasing what it left";
+    if (left.value(u"killSwitch"_s).toBool() && m_capture.available()) {
+        // Fail closed: held until the user connects or disconnects (or turns it off).
+        m_killSwitchHeld = true;
+        setLeftBlocked(true);
+        return;
+    }
+    clearRunMarker();
+}
+
+void CoreProcessTunnel::markRun()
+{
+    if (!m_killSwitchHeld && !m_captureEngaged && !m_systemProxyApplied) {
+        clearRunMarker();
+        return;
+    }
+    QDir().mkpath(QFileInfo(m_runMarker).absolutePath());
+    QSaveFile file(m_runMarker);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(QJsonDocument(QJsonObject{{u"killSwitch"_s, m_killSwitchHeld},
+                                             {u"capture"_s, m_captureEngaged},
+                                             {u"systemProxy"_s, m_systemProxyApplied}})
+                       .toJson(QJsonDocument::Compact));
+        file.commit();
+    }
+}
+
+void CoreProcessTunnel::clearRunMarker()
+{
+    QFile::remove(m_runMarker);
+    setLeftBlocked(false);
 }
 
 void CoreProcessTunnel::setSystemProxySetting(std::unique_ptr<SystemProxySetting> setting)
@@ -145,6 +192,9 @@ CoreProcessTunnel::~CoreProcessTunnel()
     }
     if (m_systemProxyApplied)
         m_systemProxy->restore(); // programs must not be left pointed at a proxy that is gone
+    // The helper drops the capture with this connection; a held kill switch stays, as on a crash.
+    if (!m_killSwitchHeld)
+        clearRunMarker();
 }
 
 QCoro::Task<void> CoreProcessTunnel::initializeVless(TunnelInitOptions options)
@@ -253,6 +303,8 @@ QCoro::Task<void> CoreProcessTunnel::startVless(TunnelStartOptions options)
     }
     if (bypassesRelay())
         co_await engageCapture();
+    markRun();
+    setLeftBlocked(false);
     m_phase = Phase::Running;
     m_connectedFor.start();
     m_sinceTick.start();
@@ -381,6 +433,7 @@ QCoro::Task<QJsonObject> CoreProcessTunnel::prepareCapture(QJsonObject config, b
         // that cannot be held fails the start rather than promise what it does not keep.
         co_await m_capture.holdKillSwitch();
         m_killSwitchHeld = true;
+        markRun();
     }
     co_return whole;
 }
@@ -418,8 +471,10 @@ QCoro::Task<void> CoreProcessTunnel::releaseCapture(bool liftKillSwitch)
     } catch (const std::exception &error) {
         qDebug() << "CoreProcessTunnel: the network helper did not take the release:" << error.what();
     }
-    if (liftKillSwitch)
+    if (liftKillSwitch) {
         setScope(TunnelScope::ProxyOnly); // the next run reports its own scope afresh
+        clearRunMarker();
+    }
 }
 
 void CoreProcessTunnel::onHelperRulesLost()
@@ -515,6 +570,8 @@ void CoreProcessTunnel::setKillSwitch(bool on)
     if (on || !m_capture.available())
         return;
     m_killSwitchHeld = false;
+    markRun();
+    setLeftBlocked(false);
     [](QPointer<CoreProcessTunnel> self) -> QCoro::Task<> {
         try {
             co_await self->m_capture.liftKillSwitch();

@@ -69,6 +69,10 @@ public:
     // Where every DNS query goes under capture (an IP address; 1.1.1.1 unless set).
     void setDnsResolver(const QString &resolver) { m_capture.setResolver(resolver); }
 
+    // The file that says a run holds something of the device (capture, system proxy, kill
+    // switch) while it does; one left behind at start means the last client did not stop.
+    QString runMarkerPath() const { return m_runMarker; }
+
     // The loopback SOCKS5 port programs use while the tunnel runs; 0 otherwise.
     quint16 socksPort() const;
     // The loopback HTTP port the system proxy setting points at while applied; 0 otherwise.
@@ -104,12 +108,19 @@ private:
     QCoro::Task<bool> readCounters();
     void takeTotals(CoreTraffic traffic);
     void publish(TunnelState state);
+    // Notes what this run holds, for the next start should this client not end cleanly.
+    void markRun();
+    void clearRunMarker();
+    // What a client that did not stop left: the helper dropped its capture with its connection
+    // and the system proxy was put back; a kill switch stays held until a start or stop.
+    void recoverLeftRun();
     void tearDown();
     void keepCoreOutput(const QByteArray &chunk);
     // What the core wrote last, without user ids, for a failure message or the log.
     QString scrubbedCoreOutput();
 
     CoreProcessTunnelLimits m_limits;
+    QString m_runMarker;
     SecretProtector m_secrets;
     std::optional<TunnelCore> m_core;
     DeviceCapture m_capture;

@@ -75,6 +75,7 @@ VpnCubit::VpnCubit(ApiService &api, TunnelPlugin &plugin, VpnVerifyLimits limits
     QObject::connect(&m_keeper, &ConnectionKeeper::reconnecting, this, &VpnCubit::_onReconnecting);
     QObject::connect(&m_keeper, &ConnectionKeeper::recovered, this, &VpnCubit::_onRecovered);
     QObject::connect(&m_plugin, &TunnelPlugin::scopeChanged, this, &VpnCubit::scopeNoteChanged);
+    QObject::connect(&m_plugin, &TunnelPlugin::leftBlockedChanged, this, &VpnCubit::leftBlockedChanged);
 }
 
 void VpnCubit::setKillSwitch(bool on)

@@ -60,6 +60,9 @@ class VpnCubit : public Cubit<VpnState>, private KeeperActions
     // Whether a server picked by hand may be swapped for another when it stays dead (one picked
     // for the user always may). The root keeps the preference.
     Q_PROPERTY(bool failover READ failoverEnabled WRITE setFailover NOTIFY failoverChanged)
+    // A kill switch left by a client that did not stop still blocks the device (until a connect
+    // or a disconnect).
+    Q_PROPERTY(bool leftBlocked READ leftBlocked NOTIFY leftBlockedChanged)
     // What the client did on its own (moved to another server); empty otherwise.
     Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
 
@@ -90,6 +93,7 @@ public:
     bool failoverEnabled() const { return m_failover; }
     void setFailover(bool on);
     QString notice() const { return m_notice; }
+    bool leftBlocked() const { return m_plugin.leftBlocked(); }
 
     // What the network and power watchers report: a default route appeared or changed, the
     // machine woke (both reconnect at once while active), the network went or came back (while
@@ -122,6 +126,7 @@ Q_SIGNALS:
     void killSwitchChanged();
     void failoverChanged();
     void noticeChanged();
+    void leftBlockedChanged();
 
 private:
     bool _current(int generation) const { return !isClosed() && !m_closing && m_generation == generation; }

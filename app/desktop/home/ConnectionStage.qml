@@ -74,6 +74,35 @@ Item {
                 font: Theme.font(15, 500)
             }
         }
+        // A kill switch from a client that did not stop still blocks the device.
+        Text {
+            objectName: "leftBlockedText"
+            width: parent.width
+            visible: App.vpn.status === 0 && App.vpn.leftBlocked
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: qsTr("The kill switch still blocks the internet. Connect, or lift the block.")
+            color: Theme.warning
+            font: Theme.font(13, 500)
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+        Text {
+            objectName: "liftBlock"
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: App.vpn.status === 0 && App.vpn.leftBlocked
+            text: qsTr("Lift the block")
+            color: "#9DD7FF"
+            font: Theme.font(13, 550)
+            Accessible.role: Accessible.Button
+            Accessible.name: text
+            Accessible.onPressAction: App.vpn.requestDisconnect()
+            MouseArea {
+                anchors.fill: parent
+                cursorShape: Qt.PointingHandCursor
+                onClicked: App.vpn.requestDisconnect()
+            }
+        }
         // Says for as long as it lasts that the device as a whole is not carried (the notice that
         // explains why shows once).
         Text {
