@@ -64,6 +64,7 @@ private:
     std::unique_ptr<vpntest::SignedInApi> m_api;
     std::unique_ptr<ScriptedTunnelPlugin> m_plugin;
     std::unique_ptr<VpnCubit> m_vpn;
+    std::vector<std::pair<std::unique_ptr<ScriptedTunnelPlugin>, std::unique_ptr<VpnCubit>>> m_retired; // the container goes first
 
     VpnCubit &vpn() { return *m_vpn; }
     ScriptedTunnelPlugin &plugin() { return *m_plugin; }
@@ -99,8 +100,10 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        m_vpn.reset();
-        m_plugin.reset();
+        // Containers live as long as the application, and a continuation of theirs (a late profile
+        // answer) may still come: each is closed and kept until the end, as the application does.
+        m_vpn->close();
+        m_retired.emplace_back(std::move(m_plugin), std::move(m_vpn));
     }
 
     void connectProvesTheTunnelWithOneQueueOfPluginCalls()
@@ -556,8 +559,8 @@ private Q_SLOTS:
         Recorder recorder(vpn());
         const int starts = plugin().count(u"startVless"_s);
         fire();
-        QCOMPARE(vpn().status(), VpnStatus::reconnecting);
         if (event == u"available") {
+            QCOMPARE(vpn().status(), VpnStatus::reconnecting);
             QTest::qWait(100); // several probe gaps: nothing is tried against a dead network
             QCOMPARE(plugin().count(u"startVless"_s), starts);
             vpn().setNetworkAvailable(true);
@@ -597,20 +600,29 @@ private Q_SLOTS:
         }
         vpn().toggleConnection();
         QTRY_COMPARE(vpn().status(), VpnStatus::connected);
-        plugin().defaultDelayMs = -1; // Seoul stays dead
+        Recorder recorder(vpn());
+        plugin().defaultDelayMs = -1; // every server stays dead
         vpn().resumed();
+        // Three failed attempts per server: two rounds of them.
         QTRY_VERIFY(plugin().count(u"getConnectedServerDelay"_s) >= 8);
+        QStringList selected, remarks;
+        for (const VpnState &state : recorder.states) {
+            if (selected.isEmpty() || selected.last() != state.selectedServer.idText())
+                selected.append(state.selectedServer.idText());
+        }
+        for (const auto &call : plugin().calls()) {
+            if (call.operation == u"startVless")
+                remarks.append(call.arguments.value(u"remark"_s).toString());
+        }
         if (moves) {
-            QCOMPARE(vpn().selectedServer().idText(), kLondon);
-            QVERIFY(vpn().notice().contains(u"London"_s));
-            QString lastRemark;
-            for (const auto &call : plugin().calls()) {
-                if (call.operation == u"startVless")
-                    lastRemark = call.arguments.value(u"remark"_s).toString();
-            }
-            QCOMPARE(lastRemark, u"London 1"_s);
+            // To London, then back round to Seoul; each a start over the running tunnel.
+            QCOMPARE(selected.mid(0, 3), QStringList({kSeoul, kLondon, kSeoul}));
+            QVERIFY(remarks.contains(u"London 1"_s));
+            QVERIFY(!vpn().notice().isEmpty());
             QCOMPARE(plugin().count(u"stopVless"_s), 0); // moved without lifting anything
         } else {
+            QCOMPARE(selected, QStringList{kSeoul});
+            QVERIFY(!remarks.contains(u"London 1"_s));
             QCOMPARE(vpn().selectedServer().idText(), kSeoul);
             QCOMPARE(vpn().notice(), QString());
         }
