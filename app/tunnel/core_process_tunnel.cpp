@@ -5,9 +5,6 @@
 #include "tunnel/core_traffic_counters.h"
 
 #include <QDebug>
-#include <QDir>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -127,13 +124,11 @@ CoreProcessTunnel::CoreProcessTunnel(CoreProcessTunnelLimits limits, QString key
 
 void CoreProcessTunnel::recoverLeftRun()
 {
-    QFile marker(m_runMarker);
-    if (!marker.open(QIODevice::ReadOnly))
+    const std::optional<RunMarker::Held> left = m_runMarker.left();
+    if (!left)
         return;
-    const QJsonObject left = QJsonDocument::fromJson(marker.readAll()).object();
-    marker.close();
     qDebug() << "CoreProcessTunnel: the last run did not stop; releasing what it left";
-    if (left.value(u"killSwitch"_s).toBool() && m_capture.available()) {
+    if (left->killSwitch && m_capture.available()) {
         // Fail closed: held until the user connects or disconnects (or turns it off).
         m_killSwitchHeld = true;
         setLeftBlocked(true);
@@ -144,24 +139,12 @@ void CoreProcessTunnel::recoverLeftRun()
 
 void CoreProcessTunnel::markRun()
 {
-    if (!m_killSwitchHeld && !m_captureEngaged && !m_systemProxyApplied) {
-        clearRunMarker();
-        return;
-    }
-    QDir().mkpath(QFileInfo(m_runMarker).absolutePath());
-    QSaveFile file(m_runMarker);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(QJsonDocument(QJsonObject{{u"killSwitch"_s, m_killSwitchHeld},
-                                             {u"capture"_s, m_captureEngaged},
-                                             {u"systemProxy"_s, m_systemProxyApplied}})
-                       .toJson(QJsonDocument::Compact));
-        file.commit();
-    }
+    m_runMarker.record({m_killSwitchHeld, m_captureEngaged, m_systemProxyApplied});
 }
 
 void CoreProcessTunnel::clearRunMarker()
 {
-    QFile::remove(m_runMarker);
+    m_runMarker.clear();
     setLeftBlocked(false);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tunnel/device_capture.h"
+#include "tunnel/run_marker.h"
 #include "tunnel/secret_protector.h"
 #include "tunnel/system_proxy_setting.h"
 #include "tunnel/tunnel_core.h"
@@ -69,9 +70,8 @@ public:
     // Where every DNS query goes under capture (an IP address; 1.1.1.1 unless set).
     void setDnsResolver(const QString &resolver) { m_capture.setResolver(resolver); }
 
-    // The file that says a run holds something of the device (capture, system proxy, kill
-    // switch) while it does; one left behind at start means the last client did not stop.
-    QString runMarkerPath() const { return m_runMarker; }
+    // Where a run notes what it holds of the device (see RunMarker).
+    QString runMarkerPath() const { return m_runMarker.path(); }
 
     // The loopback SOCKS5 port programs use while the tunnel runs; 0 otherwise.
     quint16 socksPort() const;
@@ -120,7 +120,7 @@ private:
     QString scrubbedCoreOutput();
 
     CoreProcessTunnelLimits m_limits;
-    QString m_runMarker;
+    RunMarker m_runMarker;
     SecretProtector m_secrets;
     std::optional<TunnelCore> m_core;
     DeviceCapture m_capture;
