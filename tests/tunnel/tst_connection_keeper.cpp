@@ -1,6 +1,6 @@
 // The keeper's state machine over the scripted tunnel, with its figures shortened to milliseconds.
-// Time is only ever bounded from below here (a timer never fires early), so a loaded machine
-// makes these tests slower, not wrong.
+// Time is only ever bounded from below here, with the 5 % that Qt's coarse timers may fire early,
+// so a loaded machine makes these tests slower, not wrong.
 
 #include "scripted_tunnel_plugin.h"
 #include "tunnel/connection_keeper.h"
@@ -59,6 +59,12 @@ public:
 };
 
 // Each gap between the recorded moments, in order.
+// The least a wait of `ms` lasts: coarse timers may end up to 5 % early, the clock reads whole ms.
+qint64 atLeast(qint64 ms)
+{
+    return ms * 95 / 100 - 1;
+}
+
 QList<qint64> gapsOf(const QList<qint64> &moments)
 {
     QList<qint64> gaps;
@@ -145,28 +151,29 @@ void TestConnectionKeeper::watchProbesOnlyWhenTrafficStops_data()
 {
     QTest::addColumn<qint64>("upStep");
     QTest::addColumn<qint64>("downStep");
+    QTest::addColumn<int>("silenceMs");
     QTest::addColumn<bool>("probes");
-    // The watch runs past the silence limit (400 ms) in every row.
-    QTest::newRow("traffic both ways") << qint64(500) << qint64(9000) << false;
-    QTest::newRow("only received") << qint64(0) << qint64(100) << false;
-    QTest::newRow("sent, nothing back") << qint64(500) << qint64(0) << true;
-    QTest::newRow("silence") << qint64(0) << qint64(0) << true;
+    // The watch runs 600 ms: past the stall limit (150 ms) and any silence limit below it.
+    QTest::newRow("traffic both ways") << qint64(500) << qint64(9000) << 400 << false;
+    QTest::newRow("only received") << qint64(0) << qint64(100) << 400 << false;
+    // Noticed by its own limit alone.
+    QTest::newRow("sent, nothing back") << qint64(500) << qint64(0) << 60'000 << true;
+    QTest::newRow("silence") << qint64(0) << qint64(0) << 400 << true;
 }
 
 void TestConnectionKeeper::watchProbesOnlyWhenTrafficStops()
 {
     QFETCH(qint64, upStep);
     QFETCH(qint64, downStep);
+    QFETCH(int, silenceMs);
     QFETCH(bool, probes);
-    Rig rig;
+    KeeperLimits limits = shortLimits();
+    limits.silenceAfter = std::chrono::milliseconds(silenceMs);
+    Rig rig(limits);
     rig.keeper.start();
     rig.ticks(600, upStep, downStep);
     QCOMPARE(rig.plugin.count(u"getConnectedServerDelay"_s) > 0, probes);
     QCOMPARE(rig.keeper.phase(), ConnectionKeeper::Phase::Watching); // the probes passed
-    if (upStep > 0 && downStep == 0) {
-        // A stall is noticed by its own, shorter limit.
-        QVERIFY2(rig.actions.probesAt.first() < 400, qPrintable(QString::number(rig.actions.probesAt.first())));
-    }
 }
 
 void TestConnectionKeeper::twoFailedProbesInARowMeanDead_data()
@@ -213,9 +220,9 @@ void TestConnectionKeeper::reconnectProbesOftenThenLessOften()
     QTRY_VERIFY_WITH_TIMEOUT(rig.actions.probesAt.size() >= 13, 10'000);
     const QList<qint64> gaps = gapsOf(rig.actions.probesAt);
     for (qint64 gap : gaps)
-        QVERIFY2(gap >= 25, qPrintable(QString::number(gap))); // never back to back
+        QVERIFY2(gap >= atLeast(30), qPrintable(QString::number(gap))); // never back to back
     // Past the fast period the gap grows up to the slow one and stays there.
-    QVERIFY2(gaps.last() >= 115 && gaps.at(gaps.size() - 2) >= 115,
+    QVERIFY2(gaps.last() >= atLeast(120) && gaps.at(gaps.size() - 2) >= atLeast(120),
              qPrintable(QStringLiteral("gaps %1").arg(QString::number(gaps.last()))));
     QCOMPARE(rig.actions.restartsAt.size(), 1);
     // The first passing probe ends it.
@@ -244,7 +251,7 @@ void TestConnectionKeeper::deadCoreRestartsWithBackOffAndRenewsARefusedProfile()
     QList<qint64> waits{rig.actions.restartsAt.first() - died};
     waits += gapsOf(rig.actions.restartsAt);
     for (qsizetype i = 0; i < expected.size(); ++i)
-        QVERIFY2(waits.at(i) >= expected.at(i) - 2, qPrintable(QStringLiteral("wait %1: %2").arg(i).arg(waits.at(i))));
+        QVERIFY2(waits.at(i) >= atLeast(expected.at(i)), qPrintable(QStringLiteral("wait %1: %2").arg(i).arg(waits.at(i))));
     // The first start reuses the profile; after a refusal a fresh one is asked for.
     QCOMPARE(rig.actions.renewals, (QList<bool>{false, true, true, true}));
     QCOMPARE(rig.plugin.count(u"stopVless"_s), 0); // nothing is lifted in between
@@ -253,23 +260,23 @@ void TestConnectionKeeper::deadCoreRestartsWithBackOffAndRenewsARefusedProfile()
 void TestConnectionKeeper::backOffStartsAfreshAfterASteadyConnection()
 {
     KeeperLimits limits = shortLimits();
-    limits.restartBackOff = {milliseconds(10), milliseconds(400)};
+    limits.restartBackOff = {milliseconds(10), milliseconds(2'000)};
     limits.silenceAfter = milliseconds(10'000);
     Rig rig(limits);
     QSignalSpy recovered(&rig.keeper, &ConnectionKeeper::recovered);
     rig.keeper.start();
     rig.coreDies();
-    QTRY_COMPARE(recovered.size(), 1); // after 10 ms; the next step would be 400 ms
+    QTRY_COMPARE(recovered.size(), 1); // after 10 ms; the next step would be 2 s
     // A second loss at once waits the next step ...
     rig.coreDies();
     QTRY_COMPARE_WITH_TIMEOUT(recovered.size(), 2, 5'000);
-    QVERIFY(gapsOf(rig.actions.restartsAt).last() >= 395);
+    QVERIFY(gapsOf(rig.actions.restartsAt).last() >= atLeast(2'000));
     // ... one after a steady connection starts from the first again.
     QTRY_VERIFY_WITH_TIMEOUT(rig.actions.clock.elapsed() - rig.actions.restartsAt.last() > 350, 5'000);
     const qint64 before = rig.actions.clock.elapsed();
     rig.coreDies();
     QTRY_COMPARE_WITH_TIMEOUT(recovered.size(), 3, 5'000);
-    QVERIFY2(rig.actions.restartsAt.last() - before < 300,
+    QVERIFY2(rig.actions.restartsAt.last() - before < 1'500,
              qPrintable(QString::number(rig.actions.restartsAt.last() - before)));
 }
 
@@ -308,7 +315,10 @@ void TestConnectionKeeper::networkChangeAndResumeReconnectAtOnce_data()
 void TestConnectionKeeper::networkChangeAndResumeReconnectAtOnce()
 {
     QFETCH(bool, resume);
-    Rig rig;
+    // A back-off far beyond the wait below: a restart within it came at once.
+    KeeperLimits limits = shortLimits();
+    limits.restartBackOff = {std::chrono::seconds(30)};
+    Rig rig(limits);
     const auto signal = [&] { resume ? rig.keeper.resumed() : rig.keeper.networkChanged(); };
     QSignalSpy reconnecting(&rig.keeper, &ConnectionKeeper::reconnecting);
     QSignalSpy recovered(&rig.keeper, &ConnectionKeeper::recovered);
@@ -323,7 +333,6 @@ void TestConnectionKeeper::networkChangeAndResumeReconnectAtOnce()
              resume ? KeeperCause::Resumed : KeeperCause::NetworkChanged);
     QTRY_COMPARE(recovered.size(), 1);
     // No back-off: the restart came straight away, then one probe proved it.
-    QVERIFY2(rig.actions.restartsAt.first() < 35, qPrintable(QString::number(rig.actions.restartsAt.first())));
     QCOMPARE(rig.plugin.count(u"startVless"_s), 1);
     QCOMPARE(rig.plugin.count(u"stopVless"_s), 0);
     QCOMPARE(rig.actions.probesAt.size(), 1);
@@ -331,7 +340,9 @@ void TestConnectionKeeper::networkChangeAndResumeReconnectAtOnce()
 
 void TestConnectionKeeper::nothingIsTriedWhileTheNetworkIsDown()
 {
-    Rig rig;
+    KeeperLimits limits = shortLimits();
+    limits.restartBackOff = {std::chrono::seconds(30)}; // a restart within the wait below came at once
+    Rig rig(limits);
     rig.plugin.defaultDelayMs = -1;
     QSignalSpy reconnecting(&rig.keeper, &ConnectionKeeper::reconnecting);
     rig.keeper.start();
@@ -346,10 +357,9 @@ void TestConnectionKeeper::nothingIsTriedWhileTheNetworkIsDown()
 
     rig.plugin.defaultDelayMs = 7;
     QSignalSpy recovered(&rig.keeper, &ConnectionKeeper::recovered);
-    const qint64 back = rig.actions.clock.elapsed();
     rig.keeper.setNetworkAvailable(true);
     QTRY_COMPARE(recovered.size(), 1);
-    QVERIFY(rig.actions.restartsAt.first() - back < 35);
+    QCOMPARE(rig.actions.restartsAt.size(), 1);
 }
 
 void TestConnectionKeeper::stopEndsEveryWaitingStep_data()
