@@ -1,12 +1,15 @@
 // tovra-tunnel: the tunnel on the command line, for support and debugging.
 //   tovra-tunnel convert LINK              print the tunnel configuration for a vless:// link
 //   tovra-tunnel probe LINK [--url URL]    start the tunnel, print the delay through it, stop
-//   tovra-tunnel run LINK                  keep the tunnel up (SOCKS5 on loopback) until Ctrl+C
+//   tovra-tunnel run LINK [--url URL]      keep the tunnel up (SOCKS5 on loopback) until Ctrl+C, bringing
+//                                          it back by itself when it stops carrying (probed at URL)
 //     --whole-device [--dns IP]            ... and send the whole device through it (needs tovra-netd)
 //     --kill-switch                        ... and let nothing else out until Ctrl+C
 // Exit codes: 0 success, 1 no traffic got through, 2 bad arguments or link, 3 tunnel failure.
 
+#include "tunnel/connection_keeper.h"
 #include "tunnel/core_process_tunnel.h"
+#include "tunnel/plugin_keeper_actions.h"
 #include "tunnel/vless_link.h"
 
 #include <QCommandLineParser>
@@ -38,6 +41,23 @@ QTextStream &err()
 {
     static QTextStream stream(stderr);
     return stream;
+}
+
+QString causeText(KeeperCause cause)
+{
+    switch (cause) {
+    case KeeperCause::TunnelDead:
+        return u"the tunnel stopped carrying"_s;
+    case KeeperCause::CoreDied:
+        return u"the tunnel core exited"_s;
+    case KeeperCause::NetworkChanged:
+        return u"the network changed"_s;
+    case KeeperCause::Resumed:
+        return u"the machine woke"_s;
+    case KeeperCause::NetworkLost:
+        return u"the network is gone"_s;
+    }
+    return {};
 }
 
 int convert(const QString &link)
@@ -134,15 +154,30 @@ QCoro::Task<int> tunnelCommand(QString command, QString link, RunOptions run)
                 out() << "No traffic got through (delay " << delay << ")" << Qt::endl;
                 result = NoTraffic;
             }
+            co_await tunnel.stopVless();
         } else {
-            QObject::connect(&tunnel, &TunnelPlugin::statusChanged, &tunnel, [](const TunnelStatus &status) {
-                err() << tunnelStateName(status.state) << "  " << status.durationSeconds << " s  up "
-                      << status.uploadSpeed << " B/s  down " << status.downloadSpeed << " B/s" << Qt::endl;
+            // The same keeper as the client's: it prints each new state and brings the tunnel back.
+            PluginKeeperActions actions(tunnel, options, run.url);
+            ConnectionKeeper keeper(actions);
+            QObject::connect(&tunnel, &TunnelPlugin::statusChanged, &keeper, [&keeper](const TunnelStatus &status) {
+                if (!keeper.isRestarting() && status.state != TunnelState::Connected)
+                    err() << tunnelStateName(status.state) << Qt::endl;
+                keeper.onStatus(status);
             });
-            err() << "Press Ctrl+C to stop." << Qt::endl;
+            QObject::connect(&keeper, &ConnectionKeeper::reconnecting, &keeper, [](KeeperCause cause) {
+                err() << tunnelStateName(TunnelState::Reconnecting) << "  (" << causeText(cause) << ")" << Qt::endl;
+            });
+            QObject::connect(&keeper, &ConnectionKeeper::recovered, &keeper, [&tunnel](int delay) {
+                err() << tunnelStateName(TunnelState::Connected) << "  (delay " << delay << " ms, SOCKS5 proxy 127.0.0.1:"
+                      << tunnel.socksPort() << ")" << Qt::endl;
+            });
+            err() << tunnelStateName(TunnelState::Connected) << "\nPress Ctrl+C to stop." << Qt::endl;
+            keeper.start();
             co_await waitForSignal();
+            keeper.stop();
+            tunnel.cancelDelayProbes();
+            co_await actions.stop();
         }
-        co_await tunnel.stopVless();
         co_return result;
     } catch (const std::exception &error) {
         err() << "tovra-tunnel: " << error.what() << Qt::endl;
@@ -168,7 +203,7 @@ int main(int argc, char *argv[])
     parser.addHelpOption();
     parser.addPositionalArgument(u"command"_s, u"convert, probe or run"_s);
     parser.addPositionalArgument(u"link"_s, u"a vless:// share link"_s);
-    const QCommandLineOption urlOption(u"url"_s, u"Connectivity address for probe (answers 204)."_s, u"URL"_s,
+    const QCommandLineOption urlOption(u"url"_s, u"Connectivity address for probe and run (answers 204)."_s, u"URL"_s,
                                        kDefaultUrl);
     parser.addOption(urlOption);
     const QCommandLineOption wholeDeviceOption(u"whole-device"_s,

@@ -9,6 +9,7 @@
 #include "services/auth_service.h"
 #include "tovra_version.h"
 #include "tunnel/core_process_tunnel.h"
+#include "tunnel/network_watch.h"
 
 #include <QCoroQml>
 #include <QQmlEngine>
@@ -30,6 +31,9 @@ TovraVpnApp::TovraVpnApp(QString preferencesFile, std::unique_ptr<TunnelPlugin> 
       m_updateSettings(std::move(updateSettings))
 {
     g_instance = this;
+    // Before any window: off also lifts a kill switch that a client killed while connected left
+    // held (on keeps the device blocked until the user connects or disconnects).
+    m_tunnel->setKillSwitch(m_preferences.getBool(QStringLiteral("vpn_kill_switch")).value_or(false));
     registerContainers();
     installServersListener();
     installEntitlementGuard();
@@ -67,13 +71,25 @@ void TovraVpnApp::registerContainers()
         return auth;
     });
     m_registry.registerFactory<VpnCubit>([this] {
-        // Applied to the tunnel first: off also lifts a kill switch that a crashed client left held.
-        m_tunnel->setKillSwitch(m_preferences.getBool(QStringLiteral("vpn_kill_switch")).value_or(false));
         auto *vpn = new VpnCubit(*m_apiService, *m_tunnel);
         QObject::connect(vpn, &VpnCubit::killSwitchChanged, vpn, [this, vpn] {
             m_preferences.write(QStringLiteral("vpn_kill_switch"), vpn->killSwitch());
         });
         m_startupConnect.rememberServers(*vpn);
+        vpn->setFailover(m_preferences.getBool(QStringLiteral("vpn_failover")).value_or(true));
+        QObject::connect(vpn, &VpnCubit::failoverChanged, vpn, [this, vpn] {
+            m_preferences.write(QStringLiteral("vpn_failover"), vpn->failoverEnabled());
+        });
+        // A new default route, a lost network or a wake from sleep reaches the keeper at once.
+        auto *watch = new NetworkWatch(NetworkWatch::kDefaultSettle, vpn);
+        QObject::connect(watch, &NetworkWatch::availabilityChanged, vpn, &VpnCubit::setNetworkAvailable);
+        // A route that went is the network lost (reported just before), not one to reconnect on.
+        QObject::connect(watch, &NetworkWatch::defaultRouteChanged, vpn, [vpn, watch] {
+            if (watch->isAvailable())
+                vpn->networkChanged();
+        });
+        QObject::connect(watch, &NetworkWatch::resumed, vpn, &VpnCubit::resumed);
+        vpn->setNetworkAvailable(watch->isAvailable());
         return vpn;
     });
     m_registry.registerFactory<ServersCubit>([this] { return new ServersCubit(*m_apiService); });

@@ -280,7 +280,7 @@ ByteCountingRelay::~ByteCountingRelay()
     m_thread.wait();
 }
 
-bool ByteCountingRelay::start(quint16 targetPort)
+bool ByteCountingRelay::start(quint16 targetPort, quint16 preferredPort)
 {
     if (m_server)
         return false;
@@ -290,8 +290,9 @@ bool ByteCountingRelay::start(quint16 targetPort)
     bool listening = false;
     QMetaObject::invokeMethod(
         m_server,
-        [this, &listening] {
-            listening = m_server->listen(QHostAddress::LocalHost, 0);
+        [this, &listening, preferredPort] {
+            listening = (preferredPort != 0 && m_server->listen(QHostAddress::LocalHost, preferredPort))
+                        || m_server->listen(QHostAddress::LocalHost, 0);
             m_port = m_server->serverPort();
         },
         Qt::BlockingQueuedConnection);

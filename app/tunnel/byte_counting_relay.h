@@ -18,8 +18,9 @@ public:
     ByteCountingRelay(const ByteCountingRelay &) = delete;
     ByteCountingRelay &operator=(const ByteCountingRelay &) = delete;
 
-    // Listens on a free loopback port and forwards every connection to 127.0.0.1:targetPort.
-    bool start(quint16 targetPort);
+    // Listens on loopback at `preferredPort` when it is free (else at any free port) and forwards
+    // every connection to 127.0.0.1:targetPort.
+    bool start(quint16 targetPort, quint16 preferredPort = 0);
     quint16 port() const { return m_port; }
     // Bytes from local programs towards the core, and back.
     qint64 uploaded() const { return m_uploaded.load(); }

@@ -1,5 +1,6 @@
 #include "tunnel/core_process_tunnel.h"
 
+#include "core/app_paths.h"
 #include "tunnel/byte_counting_relay.h"
 #include "tunnel/core_traffic_counters.h"
 
@@ -93,11 +94,24 @@ QStringList userIdsOf(const QJsonObject &config)
     return ids;
 }
 
+// `previous` when it can still be bound on loopback, else a free port.
+quint16 reusablePort(quint16 previous)
+{
+    if (previous != 0) {
+        QTcpServer probe;
+        if (probe.listen(QHostAddress::LocalHost, previous))
+            return previous;
+    }
+    return freeLoopbackPort();
+}
+
 } // namespace
 
 CoreProcessTunnel::CoreProcessTunnel(CoreProcessTunnelLimits limits, QString keyDirectory, QObject *parent,
                                      QString netdSocket)
-    : TunnelPlugin(parent), m_limits(limits), m_secrets(std::move(keyDirectory)),
+    : TunnelPlugin(parent), m_limits(limits),
+      m_runMarker((keyDirectory.isEmpty() ? AppPaths::dataDir() : keyDirectory) + u"/tunnel-run.json"_s),
+      m_secrets(std::move(keyDirectory)),
       m_capture(DeviceCapture::Settings{.helperTimeout = limits.helperAnswer}, std::move(netdSocket))
 {
     connect(&m_capture.helper(), &NetdClient::connectionClosed, this, &CoreProcessTunnel::onHelperRulesLost);
@@ -105,6 +119,33 @@ CoreProcessTunnel::CoreProcessTunnel(CoreProcessTunnelLimits limits, QString key
     m_tick.setInterval(m_limits.statusTick);
     connect(&m_tick, &QTimer::timeout, this, [this] { onTick(); });
     setSystemProxySetting(SystemProxySetting::platform());
+    recoverLeftRun();
+}
+
+void CoreProcessTunnel::recoverLeftRun()
+{
+    const std::optional<RunMarker::Held> left = m_runMarker.left();
+    if (!left)
+        return;
+    qDebug() << "CoreProcessTunnel: the last run did not stop; releasing what it left";
+    if (left->killSwitch && m_capture.available()) {
+        // Fail closed: held until the user connects or disconnects (or turns it off).
+        m_killSwitchHeld = true;
+        setLeftBlocked(true);
+        return;
+    }
+    clearRunMarker();
+}
+
+void CoreProcessTunnel::markRun()
+{
+    m_runMarker.record({m_killSwitchHeld, m_captureEngaged, m_systemProxyApplied});
+}
+
+void CoreProcessTunnel::clearRunMarker()
+{
+    m_runMarker.clear();
+    setLeftBlocked(false);
 }
 
 void CoreProcessTunnel::setSystemProxySetting(std::unique_ptr<SystemProxySetting> setting)
@@ -134,6 +175,9 @@ CoreProcessTunnel::~CoreProcessTunnel()
     }
     if (m_systemProxyApplied)
         m_systemProxy->restore(); // programs must not be left pointed at a proxy that is gone
+    // The helper drops the capture with this connection; a held kill switch stays, as on a crash.
+    if (!m_killSwitchHeld)
+        clearRunMarker();
 }
 
 QCoro::Task<void> CoreProcessTunnel::initializeVless(TunnelInitOptions options)
@@ -158,7 +202,8 @@ QCoro::Task<void> CoreProcessTunnel::startVless(TunnelStartOptions options)
     QJsonObject config = readConfig(options.config);
     if (const QString missing = m_core->unsupportedFeature(config); !missing.isEmpty())
         fail(missing);
-    const quint16 corePort = freeLoopbackPort();
+    // Programs pointed at the proxy keep its address across runs, as long as nobody else took it.
+    const quint16 corePort = m_publicPortIsCore ? reusablePort(m_publicPort) : freeLoopbackPort();
     config.insert(u"inbounds"_s, QJsonArray{loopbackInbound(config, corePort)});
     // Prepared while an earlier run still carries the device: the new server's name resolves
     // through it, and a held kill switch moves to the new server before the old run ends.
@@ -219,8 +264,12 @@ QCoro::Task<void> CoreProcessTunnel::startVless(TunnelStartOptions options)
         m_socksPort = corePort;
     } else if (ready) {
         m_relay = std::make_unique<ByteCountingRelay>();
-        ready = m_relay->start(corePort);
+        ready = m_relay->start(corePort, m_publicPort);
         m_socksPort = m_relay->port();
+    }
+    if (ready) {
+        m_publicPort = m_socksPort;
+        m_publicPortIsCore = bypassesRelay();
     }
     if (!ready) {
         const QString output = scrubbedCoreOutput();
@@ -237,6 +286,8 @@ QCoro::Task<void> CoreProcessTunnel::startVless(TunnelStartOptions options)
     }
     if (bypassesRelay())
         co_await engageCapture();
+    markRun();
+    setLeftBlocked(false);
     m_phase = Phase::Running;
     m_connectedFor.start();
     m_sinceTick.start();
@@ -349,7 +400,7 @@ QCoro::Task<QJsonObject> CoreProcessTunnel::prepareCapture(QJsonObject config, b
         co_return config;
     }
     if (!m_capture.available() && m_systemProxy) {
-        m_systemProxyPort = freeLoopbackPort();
+        m_systemProxyPort = reusablePort(m_systemProxyPort);
         m_systemProxyPrepared = true;
         co_return systemProxyConfig(config, m_systemProxyPort);
     }
@@ -365,6 +416,7 @@ QCoro::Task<QJsonObject> CoreProcessTunnel::prepareCapture(QJsonObject config, b
         // that cannot be held fails the start rather than promise what it does not keep.
         co_await m_capture.holdKillSwitch();
         m_killSwitchHeld = true;
+        markRun();
     }
     co_return whole;
 }
@@ -402,8 +454,10 @@ QCoro::Task<void> CoreProcessTunnel::releaseCapture(bool liftKillSwitch)
     } catch (const std::exception &error) {
         qDebug() << "CoreProcessTunnel: the network helper did not take the release:" << error.what();
     }
-    if (liftKillSwitch)
+    if (liftKillSwitch) {
         setScope(TunnelScope::ProxyOnly); // the next run reports its own scope afresh
+        clearRunMarker();
+    }
 }
 
 void CoreProcessTunnel::onHelperRulesLost()
@@ -499,6 +553,8 @@ void CoreProcessTunnel::setKillSwitch(bool on)
     if (on || !m_capture.available())
         return;
     m_killSwitchHeld = false;
+    markRun();
+    setLeftBlocked(false);
     [](QPointer<CoreProcessTunnel> self) -> QCoro::Task<> {
         try {
             co_await self->m_capture.liftKillSwitch();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tunnel/device_capture.h"
+#include "tunnel/run_marker.h"
 #include "tunnel/secret_protector.h"
 #include "tunnel/system_proxy_setting.h"
 #include "tunnel/tunnel_core.h"
@@ -69,6 +70,9 @@ public:
     // Where every DNS query goes under capture (an IP address; 1.1.1.1 unless set).
     void setDnsResolver(const QString &resolver) { m_capture.setResolver(resolver); }
 
+    // Where a run notes what it holds of the device (see RunMarker).
+    QString runMarkerPath() const { return m_runMarker.path(); }
+
     // The loopback SOCKS5 port programs use while the tunnel runs; 0 otherwise.
     quint16 socksPort() const;
     // The loopback HTTP port the system proxy setting points at while applied; 0 otherwise.
@@ -104,12 +108,19 @@ private:
     QCoro::Task<bool> readCounters();
     void takeTotals(CoreTraffic traffic);
     void publish(TunnelState state);
+    // Notes what this run holds, for the next start should this client not end cleanly.
+    void markRun();
+    void clearRunMarker();
+    // What a client that did not stop left: the helper dropped its capture with its connection
+    // and the system proxy was put back; a kill switch stays held until a start or stop.
+    void recoverLeftRun();
     void tearDown();
     void keepCoreOutput(const QByteArray &chunk);
     // What the core wrote last, without user ids, for a failure message or the log.
     QString scrubbedCoreOutput();
 
     CoreProcessTunnelLimits m_limits;
+    RunMarker m_runMarker;
     SecretProtector m_secrets;
     std::optional<TunnelCore> m_core;
     DeviceCapture m_capture;
@@ -126,6 +137,8 @@ private:
     Phase m_phase = Phase::Idle;
     QPointer<QProcess> m_process;
     quint16 m_socksPort = 0;
+    quint16 m_publicPort = 0;         // where programs met the proxy last; reused by the next run
+    bool m_publicPortIsCore = false;  // ... and it was the core's own inbound, not the relay
     std::unique_ptr<ByteCountingRelay> m_relay;           // proxy-only
     std::unique_ptr<CoreTrafficCounters> m_counters;      // whole device
     bool m_reading = false;    // a reading of the counters is in flight

@@ -25,6 +25,14 @@ QCoro::Task<void> TunnelPlugin::forgetSecrets()
     co_return;
 }
 
+void TunnelPlugin::setLeftBlocked(bool blocked)
+{
+    if (m_leftBlocked == blocked)
+        return;
+    m_leftBlocked = blocked;
+    Q_EMIT leftBlockedChanged();
+}
+
 void TunnelPlugin::setScope(TunnelScope scope)
 {
     if (m_scope == scope)

@@ -93,13 +93,18 @@ public:
     bool killSwitch() const { return m_killSwitch; }
     // What the tunnel carries; meaningful while one runs.
     TunnelScope scope() const { return m_scope; }
+    // A kill switch left held by a client that ended without stopping (killed, crashed) still
+    // blocks the device: until the next start, or a stop, lifts it. Off lifts it too.
+    bool leftBlocked() const { return m_leftBlocked; }
 
 Q_SIGNALS:
     void statusChanged(const TunnelStatus &status);
     void scopeChanged();
+    void leftBlockedChanged();
 
 protected:
     void setScope(TunnelScope scope);
+    void setLeftBlocked(bool blocked);
     // Starts a fresh subscription: the next valid payload is delivered even if it equals the last.
     void openStatusSubscription();
     // One raw event of the native side (map or list form). Malformed payloads are logged and dropped;
@@ -113,4 +118,5 @@ private:
     bool m_subscribed = false;
     bool m_killSwitch = false;
     TunnelScope m_scope = TunnelScope::ProxyOnly;
+    bool m_leftBlocked = false;
 };

@@ -70,6 +70,8 @@ TunnelState parseTunnelState(const QString &text)
         return TunnelState::Disconnected;
     if (state == u"DISCONNECTING")
         return TunnelState::Disconnecting;
+    if (state == u"RECONNECTING")
+        return TunnelState::Reconnecting;
     return TunnelState::Unrecognized;
 }
 
@@ -84,6 +86,8 @@ QString tunnelStateName(TunnelState state)
         return QStringLiteral("DISCONNECTED");
     case TunnelState::Disconnecting:
         return QStringLiteral("DISCONNECTING");
+    case TunnelState::Reconnecting:
+        return QStringLiteral("RECONNECTING");
     case TunnelState::Unrecognized:
         break;
     }

@@ -6,7 +6,8 @@
 
 #include <optional>
 
-enum class TunnelState { Connected, Connecting, Disconnected, Disconnecting, Unrecognized };
+// Reconnecting: the tunnel was lost while the user still wants it, and is being brought back.
+enum class TunnelState { Connected, Connecting, Disconnected, Disconnecting, Unrecognized, Reconnecting };
 
 // One status event of the tunnel.
 struct TunnelStatus
@@ -22,7 +23,7 @@ struct TunnelStatus
 };
 Q_DECLARE_METATYPE(TunnelStatus)
 
-// Trimmed, case-insensitive: "CONNECTED", "CONNECTING", "DISCONNECTED", "DISCONNECTING"; anything
+// Trimmed, case-insensitive: "CONNECTED", "CONNECTING", "DISCONNECTED", "DISCONNECTING", "RECONNECTING"; anything
 // else is Unrecognized.
 TunnelState parseTunnelState(const QString &text);
 QString tunnelStateName(TunnelState state);

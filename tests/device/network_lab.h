@@ -7,6 +7,7 @@
 // live there. Needs root and a kernel that permits namespaces; available() says why not.
 
 #include <QByteArray>
+#include <QDebug>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -218,5 +219,49 @@ private:
     QString m_error;
     QString m_internetLink;
 };
+
+// Counts, in the internet namespace, every packet that arrives from the client other than TCP to
+// the VLESS server at serverPort: anything else is a leak. Again after the server's port changed.
+inline bool watchLeaks(const Network &network, quint16 serverPort)
+{
+    const QString watch = QStringLiteral(R"(table inet watch
+delete table inet watch
+table inet watch {
+    counter leaked {}
+    chain input {
+        type filter hook input priority 0; policy accept;
+        iifname "%1" ip daddr 10.77.0.9 tcp dport %2 accept
+        iifname "%1" ip6 daddr fd77::9 tcp dport %2 accept
+        iifname "%1" meta nfproto ipv4 meta l4proto { tcp, udp, icmp } counter name "leaked"
+        iifname "%1" meta nfproto ipv6 meta l4proto { tcp, udp } counter name "leaked"
+        iifname "%1" icmpv6 type echo-request counter name "leaked"
+    }
+})").arg(network.internetLink()).arg(serverPort);
+    QByteArray output;
+    const bool done = run(network.internet.exec() + QStringList{QStringLiteral("nft"), QStringLiteral("-f"),
+                                                                 QStringLiteral("-")},
+                          &output, 10000, watch.toUtf8()) == 0;
+    if (!done)
+        qWarning() << "cannot watch the internet side:" << output;
+    return done;
+}
+
+// Packets counted by watchLeaks since it started or was reset; -1 when unreadable.
+inline qint64 leakedPackets(const Network &network)
+{
+    QByteArray output;
+    network.internet.run({QStringLiteral("nft"), QStringLiteral("list"), QStringLiteral("counter"),
+                          QStringLiteral("inet"), QStringLiteral("watch"), QStringLiteral("leaked")},
+                         &output);
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("packets (\\d+)")).match(QString::fromUtf8(output));
+    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
+}
+
+inline void resetLeaks(const Network &network)
+{
+    network.internet.run({QStringLiteral("nft"), QStringLiteral("reset"), QStringLiteral("counter"),
+                          QStringLiteral("inet"), QStringLiteral("watch"), QStringLiteral("leaked")});
+}
 
 } // namespace lab

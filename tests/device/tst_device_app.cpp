@@ -131,13 +131,15 @@ void TestDeviceApp::killSwitchHoldsWhileWantedAndSignOutLiftsIt()
     QCOMPARE(app->vpn()->scopeNote(), QString());
     QVERIFY(tableExists());
 
-    // The core dies: the connection is down, but the user has not asked to stop.
-    ::kill(pid_t(m_tunnel->corePid()), SIGKILL);
-    QTRY_COMPARE_WITH_TIMEOUT(app->vpn()->status(), VpnStatus::disconnected, 10'000);
+    // The core dies: the user has not asked to stop, so the kill switch holds and the client brings
+    // the tunnel back by itself.
+    const qint64 firstCore = m_tunnel->corePid();
+    ::kill(pid_t(firstCore), SIGKILL);
+    QTRY_COMPARE_WITH_TIMEOUT(app->vpn()->status(), VpnStatus::reconnecting, 10'000);
     QVERIFY(tableExists());
-    QByteArray rules;
-    m_network->client.run({u"nft"_s, u"list"_s, u"table"_s, u"inet"_s, u"tovra"_s}, &rules);
-    QVERIFY2(!rules.contains("redirect"), rules.constData()); // the capture went with the core
+    QTRY_COMPARE_WITH_TIMEOUT(app->vpn()->status(), VpnStatus::connected, 15'000);
+    QVERIFY(m_tunnel->corePid() != 0 && m_tunnel->corePid() != firstCore);
+    QCOMPARE(m_tunnel->scope(), TunnelScope::WholeDevice);
 
     // Signing out disconnects, and the kill switch lifts.
     app->auth()->signOut();

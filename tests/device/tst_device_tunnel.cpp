@@ -251,38 +251,17 @@ void TestDeviceTunnel::startHelper()
 
 qint64 TestDeviceTunnel::leakedPackets()
 {
-    QByteArray output;
-    m_network->internet.run({u"nft"_s, u"list"_s, u"counter"_s, u"inet"_s, u"watch"_s, u"leaked"_s}, &output);
-    const QRegularExpressionMatch match = QRegularExpression(u"packets (\\d+)"_s).match(QString::fromUtf8(output));
-    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
+    return lab::leakedPackets(*m_network);
 }
 
 bool TestDeviceTunnel::watchInternetSide()
 {
-    const QString watch = uR"(table inet watch
-delete table inet watch
-table inet watch {
-    counter leaked {}
-    chain input {
-        type filter hook input priority 0; policy accept;
-        iifname "%1" ip daddr 10.77.0.9 tcp dport %2 accept
-        iifname "%1" ip6 daddr fd77::9 tcp dport %2 accept
-        iifname "%1" meta nfproto ipv4 meta l4proto { tcp, udp, icmp } counter name "leaked"
-        iifname "%1" meta nfproto ipv6 meta l4proto { tcp, udp } counter name "leaked"
-        iifname "%1" icmpv6 type echo-request counter name "leaked"
-    }
-})"_s.arg(m_network->internetLink()).arg(m_vless->port());
-    QByteArray output;
-    const bool done = lab::run(m_network->internet.exec() + QStringList{u"nft"_s, u"-f"_s, u"-"_s}, &output, 10000,
-                               watch.toUtf8()) == 0;
-    if (!done)
-        qWarning() << "cannot watch the internet side:" << output;
-    return done;
+    return lab::watchLeaks(*m_network, m_vless->port());
 }
 
 void TestDeviceTunnel::resetLeakCounter()
 {
-    m_network->internet.run({u"nft"_s, u"reset"_s, u"counter"_s, u"inet"_s, u"watch"_s, u"leaked"_s});
+    lab::resetLeaks(*m_network);
 }
 
 void TestDeviceTunnel::captureCarriesProgramsWithoutProxySettings()

@@ -14,7 +14,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr VpnVerifyLimits kFastLimits{.attempts = 1, .pause = 10ms, .probeTimeout = 300ms};
+const VpnVerifyLimits kFastLimits{.attempts = 1, .pause = 10ms, .probeTimeout = 300ms};
 
 VpnServer seoul()
 {

@@ -45,6 +45,7 @@ private Q_SLOTS:
     void badLinkExitsWithReason();
     void probePrintsDelay();
     void killedToolTakesItsCoreAlong();
+    void runComesBackByItselfWhenItsCoreDies();
 };
 
 void TestTovraTunnelTool::convertPrintsConfiguration()
@@ -122,6 +123,46 @@ void TestTovraTunnelTool::killedToolTakesItsCoreAlong()
     ::kill(pid_t(tool.processId()), SIGKILL);
     QVERIFY(tool.waitForFinished());
     QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(core), 5000);
+#endif
+}
+
+// A core that dies under `run` is restarted: the tool says it is reconnecting, then connected again
+// at the same proxy address, through which traffic flows again.
+void TestTovraTunnelTool::runComesBackByItselfWhenItsCoreDies()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("reads the core's process id from /proc");
+#else
+    VlessServerFixture server;
+    if (VlessServerFixture::v2rayProgram().isEmpty())
+        QSKIP("v2ray is not installed");
+    QVERIFY2(server.start(), qPrintable(server.errorString()));
+    QProcess tool;
+    tool.start(qEnvironmentVariable("TOVRA_TUNNEL_TOOL"),
+               {QStringLiteral("run"), server.shareLink(), QStringLiteral("--url"), server.probeUrl().toString()});
+    QVERIFY(tool.waitForStarted());
+    QByteArray log;
+    QTRY_VERIFY_WITH_TIMEOUT((log += tool.readAllStandardError()).contains("Press Ctrl+C"), 15000);
+    const QRegularExpressionMatch port = QRegularExpression(QStringLiteral("SOCKS5 proxy: 127.0.0.1:(\\d+)"))
+                                             .match(QString::fromUtf8(log));
+    QVERIFY2(port.hasMatch(), log.constData());
+
+    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(tool.processId()));
+    QVERIFY(children.open(QIODevice::ReadOnly));
+    const QList<QByteArray> pids = children.readAll().trimmed().split(' ');
+    QCOMPARE(pids.size(), 1);
+    const int probesBefore = server.probeCount();
+    ::kill(pid_t(pids.first().toInt()), SIGKILL);
+
+    QTRY_VERIFY_WITH_TIMEOUT((log += tool.readAllStandardError()).contains("RECONNECTING  (the tunnel core exited)"),
+                             5000);
+    QTRY_VERIFY_WITH_TIMEOUT((log += tool.readAllStandardError()).contains("CONNECTED  (delay"), 15000);
+    QVERIFY2(log.contains("SOCKS5 proxy 127.0.0.1:" + port.captured(1).toLatin1() + ")"), log.constData());
+    QVERIFY(server.probeCount() > probesBefore); // the probe that proved it went through the tunnel
+
+    ::kill(pid_t(tool.processId()), SIGTERM);
+    QVERIFY(tool.waitForFinished(10000));
+    QCOMPARE(tool.exitCode(), 0);
 #endif
 }
 

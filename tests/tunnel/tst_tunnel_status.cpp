@@ -42,8 +42,10 @@ void TestTunnelStatus::parse_data()
         << Status{State::Disconnecting, 42, 1500, 300, 12, 0};
     QTest::newRow("map, missing state reads disconnected")
         << map({{"duration", 3}}) << Status{State::Disconnected, 3, 0, 0, 0, 0};
+    QTest::newRow("map, reconnecting")
+        << map({{"state", " reconnecting"}, {"duration", 1}}) << Status{State::Reconnecting, 1, 0, 0, 0, 0};
     QTest::newRow("map, unknown state")
-        << map({{"state", "RECONNECTING"}, {"duration", 1}}) << Status{State::Unrecognized, 1, 0, 0, 0, 0};
+        << map({{"state", "RESUMING"}, {"duration", 1}}) << Status{State::Unrecognized, 1, 0, 0, 0, 0};
     QTest::newRow("map, non-numbers read 0")
         << map({{"state", "CONNECTED"}, {"duration", QVariantList{1}}, {"uploadSpeed", true},
                 {"downloadSpeed", QVariant()}})

@@ -73,6 +73,10 @@ private Q_SLOTS:
             << u"Connected · South Korea — Seoul"_s << u"Disconnect"_s << false << openEn << quitEn;
         QTest::newRow("en connecting") << AppLocale::en << VpnStatus::connecting << true
             << u"Connecting…"_s << u"Disconnect"_s << false << openEn << quitEn;
+        QTest::newRow("en reconnecting") << AppLocale::en << VpnStatus::reconnecting << true
+            << u"Reconnecting…"_s << u"Disconnect"_s << false << openEn << quitEn;
+        QTest::newRow("mn reconnecting") << AppLocale::mn << VpnStatus::reconnecting << true
+            << u"Дахин холбогдож байна…"_s << u"Холболт таслах"_s << false << openMn << quitMn;
         QTest::newRow("en disconnected with a server") << AppLocale::en << VpnStatus::disconnected << true
             << u"Disconnected"_s << u"Connect"_s << false << openEn << quitEn;
         QTest::newRow("en disconnected without a server") << AppLocale::en << VpnStatus::disconnected << false

@@ -13,7 +13,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr VpnVerifyLimits kFastLimits{.attempts = 3, .pause = 20ms, .probeTimeout = 300ms};
+VpnVerifyLimits fastLimits()
+{
+    VpnVerifyLimits limits{.attempts = 3, .pause = 20ms, .probeTimeout = 300ms};
+    limits.keeper.fastProbeEvery = 20ms;
+    limits.keeper.restartBackOff = {20ms, 40ms};
+    limits.reconnectProbeTimeout = 300ms;
+    return limits;
+}
+const VpnVerifyLimits kFastLimits = fastLimits();
 const QString kProbeUrl = u"http://127.0.0.1:9/generate_204"_s;
 
 VpnServer server(const QString &id, const QString &location = u"Seoul"_s)
@@ -56,6 +64,7 @@ private:
     std::unique_ptr<vpntest::SignedInApi> m_api;
     std::unique_ptr<ScriptedTunnelPlugin> m_plugin;
     std::unique_ptr<VpnCubit> m_vpn;
+    std::vector<std::pair<std::unique_ptr<ScriptedTunnelPlugin>, std::unique_ptr<VpnCubit>>> m_retired; // the container goes first
 
     VpnCubit &vpn() { return *m_vpn; }
     ScriptedTunnelPlugin &plugin() { return *m_plugin; }
@@ -91,8 +100,10 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        m_vpn.reset();
-        m_plugin.reset();
+        // Containers live as long as the application, and a continuation of theirs (a late profile
+        // answer) may still come: each is closed and kept until the end, as the application does.
+        m_vpn->close();
+        m_retired.emplace_back(std::move(m_plugin), std::move(m_vpn));
     }
 
     void connectProvesTheTunnelWithOneQueueOfPluginCalls()
@@ -338,18 +349,22 @@ private Q_SLOTS:
         plugin().pushStatus(TunnelState::Disconnecting, 7, 1, 1);
         QCOMPARE(vpn().connectedSeconds(), 6);
 
-        // A drop after proof ends the connection silently, with no stop sent.
+        // A drop after proof is brought back: reconnecting, the core started again with no stop in
+        // between (whatever holds the device stays), the session's time kept.
         const int stops = plugin().count(u"stopVless"_s);
+        const int starts = plugin().count(u"startVless"_s);
+        plugin().scriptValue(u"getConnectedServerDelay"_s, 33);
         plugin().pushStatus(TunnelState::Disconnected);
-        QCOMPARE(vpn().status(), VpnStatus::disconnected);
+        QCOMPARE(vpn().status(), VpnStatus::reconnecting);
         QCOMPARE(vpn().message(), QString());
-        QCOMPARE(vpn().connectedSeconds(), 0);
-        QCOMPARE(vpn().pingMs(), 0);
-        QCOMPARE(plugin().count(u"stopVless"_s), stops);
-
-        // Chatter after the drop changes nothing.
-        plugin().pushStatus(TunnelState::Connected, 9, 5, 5);
+        QCOMPARE(vpn().connectedSeconds(), 6);
         QCOMPARE(vpn().uploadSpeedBps(), 0);
+        QTRY_COMPARE(vpn().status(), VpnStatus::connected);
+        QCOMPARE(vpn().pingMs(), 33);
+        QCOMPARE(plugin().count(u"startVless"_s), starts + 1);
+        QCOMPARE(plugin().count(u"stopVless"_s), stops);
+        plugin().pushStatus(TunnelState::Connected, 2, 5, 5);
+        QCOMPARE(vpn().connectedSeconds(), 8);
     }
 
     void dropDuringVerificationFailsTheAttempt()
@@ -517,8 +532,10 @@ private Q_SLOTS:
 
     void connectAfterADropReleasesWhatTheDroppedTunnelHeld()
     {
-        QVERIFY(connectSeoul());
-        plugin().pushStatus(TunnelState::Connected, 3);
+        plugin().scriptValue(u"getConnectedServerDelay"_s, 21, 150ms);
+        vpn().selectServer(server(kSeoul));
+        vpn().toggleConnection();
+        QTRY_COMPARE(plugin().count(u"getConnectedServerDelay"_s), 1);
         plugin().pushStatus(TunnelState::Disconnected); // the core died; a kill switch still holds
         QTRY_COMPARE(vpn().status(), VpnStatus::disconnected);
         const qsizetype before = plugin().calls().size();
@@ -534,6 +551,145 @@ private Q_SLOTS:
         vpn().toggleConnection();
         QTRY_COMPARE(vpn().status(), VpnStatus::connected);
         QCOMPARE(plugin().count(u"stopVless"_s), stops);
+    }
+
+    // What the network and power watchers call: while connected each brings the tunnel back at once
+    // (a start over the running one, no stop); while disconnected nothing happens.
+    void networkAndPowerEventsReconnectAtOnce_data()
+    {
+        QTest::addColumn<QString>("event");
+        QTest::newRow("route changed") << u"network"_s;
+        QTest::newRow("resumed") << u"resume"_s;
+        QTest::newRow("network gone and back") << u"available"_s;
+    }
+    void networkAndPowerEventsReconnectAtOnce()
+    {
+        QFETCH(QString, event);
+        const auto fire = [&] {
+            if (event == u"network")
+                vpn().networkChanged();
+            else if (event == u"resume")
+                vpn().resumed();
+            else
+                vpn().setNetworkAvailable(false);
+        };
+        vpn().selectServer(server(kSeoul));
+        fire();
+        vpn().setNetworkAvailable(true);
+        QCOMPARE(vpn().status(), VpnStatus::disconnected);
+        QCOMPARE(plugin().calls().size(), 0);
+
+        QVERIFY(connectSeoul());
+        Recorder recorder(vpn());
+        const int starts = plugin().count(u"startVless"_s);
+        fire();
+        if (event == u"available") {
+            QCOMPARE(vpn().status(), VpnStatus::reconnecting);
+            QTest::qWait(100); // several probe gaps: nothing is tried against a dead network
+            QCOMPARE(plugin().count(u"startVless"_s), starts);
+            vpn().setNetworkAvailable(true);
+        }
+        QTRY_COMPARE(vpn().status(), VpnStatus::connected);
+        QCOMPARE(plugin().count(u"startVless"_s), starts + 1);
+        QCOMPARE(plugin().count(u"stopVless"_s), 0);
+        QCOMPARE(recorder.statuses(), QList({VpnStatus::reconnecting, VpnStatus::connected}));
+    }
+
+    // A connection that stays dead moves to the next server of the catalogue, unless the user
+    // picked the server by hand and turned failover off.
+    void failoverToTheNextServer_data()
+    {
+        QTest::addColumn<bool>("byHand");
+        QTest::addColumn<bool>("failover");
+        QTest::addColumn<bool>("moves");
+        QTest::newRow("picked by hand, failover on") << true << true << true;
+        QTest::newRow("picked by hand, failover off") << true << false << false;
+        QTest::newRow("restored, failover off") << false << false << true;
+    }
+    void failoverToTheNextServer()
+    {
+        QFETCH(bool, byHand);
+        QFETCH(bool, failover);
+        QFETCH(bool, moves);
+        QSignalSpy failoverChanged(&vpn(), &VpnCubit::failoverChanged);
+        vpn().setFailover(failover);
+        QCOMPARE(failoverChanged.size(), failover ? 0 : 1);
+        const QList<VpnServer> catalogue{server(kSeoul), server(kLondon, u"London"_s)};
+        if (byHand) {
+            vpn().syncWithServerList(catalogue);
+            vpn().selectServer(server(kSeoul));
+        } else {
+            vpn().selectServer(server(kSeoul));
+            vpn().syncWithServerList(catalogue); // the selection restored from the catalogue, as at start
+        }
+        vpn().toggleConnection();
+        QTRY_COMPARE(vpn().status(), VpnStatus::connected);
+        Recorder recorder(vpn());
+        plugin().defaultDelayMs = -1; // every server stays dead
+        vpn().resumed();
+        // Three failed attempts per server: two rounds of them.
+        QTRY_VERIFY(plugin().count(u"getConnectedServerDelay"_s) >= 8);
+        QStringList selected, remarks;
+        for (const VpnState &state : recorder.states) {
+            if (selected.isEmpty() || selected.last() != state.selectedServer.idText())
+                selected.append(state.selectedServer.idText());
+        }
+        for (const auto &call : plugin().calls()) {
+            if (call.operation == u"startVless")
+                remarks.append(call.arguments.value(u"remark"_s).toString());
+        }
+        if (moves) {
+            // To London, then back round to Seoul; each a start over the running tunnel.
+            QCOMPARE(selected.mid(0, 3), QStringList({kSeoul, kLondon, kSeoul}));
+            QVERIFY(remarks.contains(u"London 1"_s));
+            QVERIFY(!vpn().notice().isEmpty());
+            QCOMPARE(plugin().count(u"stopVless"_s), 0); // moved without lifting anything
+        } else {
+            QCOMPARE(selected, QStringList{kSeoul});
+            QVERIFY(!remarks.contains(u"London 1"_s));
+            QCOMPARE(vpn().selectedServer().idText(), kSeoul);
+            QCOMPARE(vpn().notice(), QString());
+        }
+        QCOMPARE(vpn().status(), VpnStatus::reconnecting);
+        // Back on its feet: connected, the notice stays until the user acts.
+        plugin().defaultDelayMs = 5;
+        QTRY_COMPARE(vpn().status(), VpnStatus::connected);
+        vpn().disconnect();
+        QTRY_COMPARE(vpn().status(), VpnStatus::disconnected);
+        QCOMPARE(vpn().notice(), QString());
+    }
+
+    // The user's disconnect ends a reconnect within a second in each of its waiting steps.
+    void disconnectEndsEveryReconnectingStep_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::newRow("probe in flight") << u"probe"_s;
+        QTest::newRow("back-off") << u"backoff"_s;
+        QTest::newRow("network down") << u"offline"_s;
+    }
+    void disconnectEndsEveryReconnectingStep()
+    {
+        QFETCH(QString, step);
+        QVERIFY(connectSeoul());
+        if (step == u"probe") {
+            plugin().scriptValue(u"getConnectedServerDelay"_s, 9, 60s); // only a cancel ends it
+            vpn().resumed();
+            QTRY_COMPARE(plugin().count(u"getConnectedServerDelay"_s), 2);
+        } else if (step == u"backoff") {
+            plugin().scriptFailure(u"startVless"_s, u"refused"_s);
+            plugin().pushStatus(TunnelState::Disconnected);
+            QTRY_COMPARE(plugin().count(u"startVless"_s), 2); // the next waits its back-off
+        } else {
+            vpn().setNetworkAvailable(false);
+        }
+        QCOMPARE(vpn().status(), VpnStatus::reconnecting);
+        vpn().disconnect();
+        QTRY_COMPARE_WITH_TIMEOUT(vpn().status(), VpnStatus::disconnected, 1000);
+        const int calls = plugin().calls().size();
+        vpn().setNetworkAvailable(true);
+        QTest::qWait(150); // past the back-off and probe gaps
+        QCOMPARE(plugin().calls().size(), calls);
+        QCOMPARE(vpn().status(), VpnStatus::disconnected);
     }
 
     void closeStopsTheTunnelAndSilencesEverything()

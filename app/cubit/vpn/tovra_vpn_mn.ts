@@ -47,5 +47,9 @@
         <source>Apps that follow the system proxy settings go through the VPN; others connect directly.</source>
         <translation>Системийн прокси тохиргоог дагадаг аппууд VPN-ээр дамжина; бусад нь шууд холбогдоно.</translation>
     </message>
+    <message>
+        <source>%1 did not answer, so you were moved to %2.</source>
+        <translation>%1 хариу өгсөнгүй тул %2 руу шилжүүллээ.</translation>
+    </message>
 </context>
 </TS>

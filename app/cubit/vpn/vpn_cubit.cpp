@@ -2,6 +2,7 @@
 
 #include "api_exception.h"
 #include "api_service.h"
+#include "cubit/vpn/failover_order.h"
 #include "tunnel/vless_link.h"
 #include "vpn_profile.h"
 
@@ -67,10 +68,14 @@ VpnCubit::VpnCubit(ApiService &api, TunnelPlugin &plugin, VpnVerifyLimits limits
       m_plugin(plugin),
       m_limits(limits),
       m_connectivityUrl(std::move(connectivityUrl)),
-      m_queue(std::make_shared<SerialQueue>())
+      m_queue(std::make_shared<SerialQueue>()),
+      m_keeper(*this, limits.keeper)
 {
     QObject::connect(&m_plugin, &TunnelPlugin::statusChanged, this, &VpnCubit::_onNativeStatus);
+    QObject::connect(&m_keeper, &ConnectionKeeper::reconnecting, this, &VpnCubit::_onReconnecting);
+    QObject::connect(&m_keeper, &ConnectionKeeper::recovered, this, &VpnCubit::_onRecovered);
     QObject::connect(&m_plugin, &TunnelPlugin::scopeChanged, this, &VpnCubit::scopeNoteChanged);
+    QObject::connect(&m_plugin, &TunnelPlugin::leftBlockedChanged, this, &VpnCubit::leftBlockedChanged);
 }
 
 void VpnCubit::setKillSwitch(bool on)
@@ -79,6 +84,23 @@ void VpnCubit::setKillSwitch(bool on)
         return;
     m_plugin.setKillSwitch(on);
     Q_EMIT killSwitchChanged();
+}
+
+void VpnCubit::setFailover(bool on)
+{
+    if (on == m_failover)
+        return;
+    m_failover = on;
+    _updateFailoverAllowed();
+    Q_EMIT failoverChanged();
+}
+
+void VpnCubit::_setNotice(const QString &notice)
+{
+    if (notice == m_notice)
+        return;
+    m_notice = notice;
+    Q_EMIT noticeChanged();
 }
 
 QString VpnCubit::scopeNote() const
@@ -110,6 +132,7 @@ QString VpnCubit::genericFailure()
 int VpnCubit::_supersede()
 {
     const int g = ++m_generation;
+    m_keeper.stop();
     m_attemptActive = false;
     m_tunnelStarted = false;
     m_startRequested = false;
@@ -145,6 +168,8 @@ QCoro::Task<> VpnCubit::selectServer(VpnServer server)
     if (_closedOrClosing())
         co_return;
     const bool wasActive = state().isActive();
+    m_pickedByHand = true;
+    _updateFailoverAllowed();
     emit(state().copyWith({.selectedServer = server}));
     // The running tunnel stays until the new one replaces it: the profile request goes through it,
     // and whatever holds the device (capture, kill switch) is never lifted in between.
@@ -160,6 +185,9 @@ QCoro::Task<> VpnCubit::_connect()
     }
     const bool replacing = state().isActive();
     const int g = ++m_generation;
+    m_keeper.stop();
+    _setNotice({});
+    m_sessionBase = 0;
     m_tunnelStarted = false;
     m_startRequested = false;
     m_attemptActive = true;
@@ -198,6 +226,7 @@ QCoro::Task<> VpnCubit::_connect()
                                    .error = tr("No servers available to connect.")}));
             co_return;
         }
+        m_entry = entry;
         std::function<QCoro::Task<>()> start = [this, g, chosen = *entry] { return _startTunnel(g, chosen); };
         co_await _native<void>(std::move(start));
     } catch (const ApiException &error) {
@@ -292,7 +321,7 @@ QCoro::Task<int> VpnCubit::_askDelay(int g, QString url)
     co_return co_await m_plugin.getConnectedServerDelay(url);
 }
 
-QCoro::Task<int> VpnCubit::_probeDelay(int g)
+QCoro::Task<int> VpnCubit::_probeDelay(int g, std::chrono::milliseconds timeout)
 {
     // The probe keeps its place in the queue even when the waiter gives up on it.
     QPointer<DelayAnswer> answer = new DelayAnswer(this);
@@ -308,7 +337,7 @@ QCoro::Task<int> VpnCubit::_probeDelay(int g)
             answer->answer(delay);
     }(answer, this, g, m_connectivityUrl);
     if (!answer->delay)
-        co_await qCoro(answer.data(), &DelayAnswer::answered, m_limits.probeTimeout);
+        co_await qCoro(answer.data(), &DelayAnswer::answered, timeout);
     const int delay = answer && answer->delay ? *answer->delay : -2;
     delete answer.data();
     co_return delay;
@@ -321,12 +350,14 @@ QCoro::Task<> VpnCubit::_verifyTunnel(int g)
             co_await QCoro::sleepFor(m_limits.pause);
         if (!_current(g) || !m_tunnelStarted)
             co_return;
-        const int delay = co_await _probeDelay(g);
+        const int delay = co_await _probeDelay(g, m_limits.probeTimeout);
         if (!_current(g) || !m_tunnelStarted)
             co_return;
         if (delay >= 0) {
             m_attemptActive = false;
             emit(state().copyWith({.status = VpnStatus::connected, .pingMs = delay}));
+            m_failoverOrigin = state().selectedServer;
+            m_keeper.start();
             co_return;
         }
     }
@@ -342,6 +373,7 @@ QCoro::Task<> VpnCubit::disconnect()
     // The user sees the stop begin at once: it does not wait behind a probe of the attempt it ends.
     const int g = _supersede();
     m_droppedOnItsOwn = false;
+    _setNotice({});
     bool failed = false;
     try {
         std::function<QCoro::Task<>()> stop = [this] { return m_plugin.stopVless(); };
@@ -361,7 +393,10 @@ QCoro::Task<> VpnCubit::disconnect()
 
 void VpnCubit::syncWithServerList(const QList<VpnServer> &servers)
 {
-    if (_closedOrClosing() || state().isActive())
+    if (_closedOrClosing())
+        return;
+    m_catalogue = servers;
+    if (state().isActive())
         return;
     VpnServer next = VpnServer::placeholder();
     if (const auto &id = state().selectedServer.id()) {
@@ -372,6 +407,8 @@ void VpnCubit::syncWithServerList(const QList<VpnServer> &servers)
             }
         }
     }
+    m_pickedByHand = false;
+    _updateFailoverAllowed();
     emit(state().copyWith({.selectedServer = next}));
 }
 
@@ -390,16 +427,30 @@ void VpnCubit::_onNativeStatus(const TunnelStatus &event)
 {
     if (_closedOrClosing() || !m_startRequested)
         return; // chatter before a start, after a user disconnect or a refused permission
+    // Once proven, the keeper reads the tunnel's health from its events and answers a drop.
+    const bool kept = m_keeper.isActive();
+    if (kept)
+        m_keeper.onStatus(event);
     switch (event.state) {
     case TunnelState::Connected: {
         const bool proven = !m_attemptActive && m_tunnelStarted;
         const VpnStatus status = proven ? state().status : VpnStatus::connecting;
-        const qint64 seconds = state().status == VpnStatus::connected ? event.durationSeconds : 0;
+        const bool running = status == VpnStatus::connected || status == VpnStatus::reconnecting;
+        const qint64 seconds = running ? m_sessionBase + event.durationSeconds : 0;
         emit(state().copyWith({.status = status, .connectedSeconds = seconds,
                                .uploadSpeedBps = event.uploadSpeed, .downloadSpeedBps = event.downloadSpeed}));
         break;
     }
+    case TunnelState::Reconnecting:
+        // A tunnel that brings itself back says so.
+        if (kept || (!m_attemptActive && m_tunnelStarted))
+            emit(state().copyWith({.status = VpnStatus::reconnecting, .uploadSpeedBps = 0, .downloadSpeedBps = 0}));
+        break;
     case TunnelState::Disconnected: {
+        if (kept) {
+            emit(state().copyWith({.uploadSpeedBps = 0, .downloadSpeedBps = 0}));
+            return;
+        }
         if (!m_tunnelStarted)
             return;
         const bool wasAttempt = m_attemptActive;
@@ -415,6 +466,89 @@ void VpnCubit::_onNativeStatus(const TunnelStatus &event)
     case TunnelState::Unrecognized:
         break;
     }
+}
+
+void VpnCubit::_onReconnecting()
+{
+    if (_closedOrClosing())
+        return;
+    if (state().status != VpnStatus::reconnecting)
+        m_failoverOrigin = state().selectedServer;
+    emit(state().copyWith({.status = VpnStatus::reconnecting, .uploadSpeedBps = 0, .downloadSpeedBps = 0,
+                           .pingMs = 0}));
+}
+
+void VpnCubit::_onRecovered(int delayMs)
+{
+    if (_closedOrClosing())
+        return;
+    emit(state().copyWith({.status = VpnStatus::connected, .pingMs = delayMs}));
+}
+
+QCoro::Task<int> VpnCubit::probe()
+{
+    const int g = m_generation;
+    const auto timeout = state().status == VpnStatus::reconnecting ? m_limits.reconnectProbeTimeout
+                                                                   : m_limits.probeTimeout;
+    const int delay = co_await _probeDelay(g, timeout);
+    // A probe given up on must not hold the queue for the next step.
+    if (delay < 0 && m_probesInFlight > 0)
+        m_plugin.cancelDelayProbes();
+    co_return delay;
+}
+
+void VpnCubit::cancelProbes()
+{
+    if (m_probesInFlight > 0)
+        m_plugin.cancelDelayProbes();
+}
+
+QCoro::Task<std::optional<VpnConfigServer>> VpnCubit::_fetchEntry(QString serverId)
+{
+    const VpnProfile profile = co_await m_api.getVpnConfig();
+    for (const VpnConfigServer &candidate : profile.connectableServers()) {
+        if (candidate.serverId == serverId)
+            co_return candidate;
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<void> VpnCubit::restart(bool renewProfile)
+{
+    const int g = m_generation;
+    if (renewProfile || !m_entry) {
+        const std::optional<VpnConfigServer> entry = co_await _fetchEntry(state().selectedServer.idText());
+        if (!_current(g))
+            co_return;
+        if (!entry)
+            throw TunnelError("The profile no longer offers the selected server");
+        m_entry = entry;
+    }
+    // Started over the running one, if any: capture and kill switch stay in place across it. A
+    // fresh core counts its time from zero; the session keeps what it had.
+    m_sessionBase = state().connectedSeconds;
+    std::function<QCoro::Task<>()> start = [this, g, chosen = *m_entry] { return _startTunnel(g, chosen); };
+    co_await _native<void>(std::move(start));
+}
+
+QCoro::Task<bool> VpnCubit::failover()
+{
+    const int g = m_generation;
+    const VpnServer from = state().selectedServer;
+    const std::optional<VpnServer> next = nextFailoverServer(m_failoverOrigin, from, m_catalogue);
+    if (!next)
+        co_return false;
+    const std::optional<VpnConfigServer> entry = co_await _fetchEntry(next->idText());
+    if (!_current(g) || !entry)
+        co_return false;
+    qInfo().noquote() << "VpnCubit: failing over from" << from.label() << "to" << next->label();
+    m_entry = entry;
+    emit(state().copyWith({.selectedServer = *next}));
+    _setNotice(tr("%1 did not answer, so you were moved to %2.").arg(from.label(), next->label()));
+    m_sessionBase = state().connectedSeconds;
+    std::function<QCoro::Task<>()> start = [this, g, chosen = *entry] { return _startTunnel(g, chosen); };
+    co_await _native<void>(std::move(start));
+    co_return _current(g);
 }
 
 #include "vpn_cubit.moc"

@@ -4,7 +4,9 @@
 #include "core/serial_queue.h"
 #include "cubit/vpn/vpn_state.h"
 #include "server_model.h"
+#include "tunnel/connection_keeper.h"
 #include "tunnel/tunnel_plugin.h"
+#include "vpn_profile.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -14,7 +16,6 @@
 #include <memory>
 
 class ApiService;
-struct VpnConfigServer;
 
 // How a freshly started tunnel is proven: a number of delay probes, a pause between them, and a
 // time limit for each. Tests shorten them.
@@ -23,6 +24,10 @@ struct VpnVerifyLimits
     int attempts = 3;
     std::chrono::milliseconds pause{2'000};
     std::chrono::milliseconds probeTimeout{12'000};
+    // Once connected: watching the tunnel and bringing it back.
+    KeeperLimits keeper;
+    // One probe while reconnecting: short, so that a server that came back is seen at once.
+    std::chrono::milliseconds reconnectProbeTimeout{3'000};
 };
 
 // Owns the tunnel: connects to the selected server (fetching the account's VPN profile, starting
@@ -30,7 +35,9 @@ struct VpnVerifyLimits
 // tunnel's own status events into one VpnState. Any action may arrive while an earlier one still
 // waits; a generation counter lets the latest win and silences the continuations of the others.
 // Plugin calls never overlap: they go through one queue, which a failed call does not block.
-class VpnCubit : public Cubit<VpnState>
+// Once a connection is proven, a ConnectionKeeper watches it and brings it back (reconnecting,
+// restarts, failover); this container carries out what the keeper asks.
+class VpnCubit : public Cubit<VpnState>, private KeeperActions
 {
     Q_OBJECT
     QML_ELEMENT
@@ -50,6 +57,14 @@ class VpnCubit : public Cubit<VpnState>
     Q_PROPERTY(QString scopeNote READ scopeNote NOTIFY scopeNoteChanged)
     // The kill switch preference (see TunnelPlugin::setKillSwitch); the root keeps it.
     Q_PROPERTY(bool killSwitch READ killSwitch WRITE setKillSwitch NOTIFY killSwitchChanged)
+    // Whether a server picked by hand may be swapped for another when it stays dead (one picked
+    // for the user always may). The root keeps the preference.
+    Q_PROPERTY(bool failover READ failoverEnabled WRITE setFailover NOTIFY failoverChanged)
+    // A kill switch left by a client that did not stop still blocks the device (until a connect
+    // or a disconnect).
+    Q_PROPERTY(bool leftBlocked READ leftBlocked NOTIFY leftBlockedChanged)
+    // What the client did on its own (moved to another server); empty otherwise.
+    Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
 
 public:
     // Where the delay probe goes: TOVRA_CONNECTIVITY_URL when it is an http(s) address, else the
@@ -75,6 +90,17 @@ public:
     QString scopeNote() const;
     bool killSwitch() const { return m_plugin.killSwitch(); }
     void setKillSwitch(bool on);
+    bool failoverEnabled() const { return m_failover; }
+    void setFailover(bool on);
+    QString notice() const { return m_notice; }
+    bool leftBlocked() const { return m_plugin.leftBlocked(); }
+
+    // What the network and power watchers report: a default route appeared or changed, the
+    // machine woke (both reconnect at once while active), the network went or came back (while
+    // it is gone nothing is tried).
+    void networkChanged() { m_keeper.networkChanged(); }
+    void resumed() { m_keeper.resumed(); }
+    void setNetworkAvailable(bool available) { m_keeper.setNetworkAvailable(available); }
 
     // Each completes when its work is done (a connect: once the tunnel was started; its proof
     // runs on and reports through the state).
@@ -98,6 +124,9 @@ public:
 Q_SIGNALS:
     void scopeNoteChanged();
     void killSwitchChanged();
+    void failoverChanged();
+    void noticeChanged();
+    void leftBlockedChanged();
 
 private:
     bool _current(int generation) const { return !isClosed() && !m_closing && m_generation == generation; }
@@ -113,7 +142,7 @@ private:
     QCoro::Task<bool> _stopAfterFailure(int generation);
     QCoro::Task<> _initialize();
     QCoro::Task<> _verifyTunnel(int generation);
-    QCoro::Task<int> _probeDelay(int generation);
+    QCoro::Task<int> _probeDelay(int generation, std::chrono::milliseconds timeout);
     QCoro::Task<int> _askDelay(int generation, QString url);
     // Runs one plugin operation in its turn; its result or failure goes to the caller only.
     // Callers name the operation before awaiting: gcc 12 destroys a lambda temporary inside a
@@ -122,6 +151,18 @@ private:
     QCoro::Task<T> _native(std::function<QCoro::Task<T>()> operation);
 
     static QString genericFailure();
+
+    // What the keeper asks for.
+    QCoro::Task<int> probe() override;
+    void cancelProbes() override;
+    QCoro::Task<void> restart(bool renewProfile) override;
+    QCoro::Task<bool> failover() override;
+    // The profile entry of the selected server in a freshly fetched profile; nothing when absent.
+    QCoro::Task<std::optional<VpnConfigServer>> _fetchEntry(QString serverId);
+    void _onReconnecting();
+    void _onRecovered(int delayMs);
+    void _setNotice(const QString &notice);
+    void _updateFailoverAllowed() { m_keeper.setFailoverAllowed(m_failover || !m_pickedByHand); }
 
     ApiService &m_api;
     TunnelPlugin &m_plugin;
@@ -138,4 +179,13 @@ private:
     bool m_attemptActive = false;
     int m_probesInFlight = 0;
     bool m_droppedOnItsOwn = false; // the tunnel dropped without a stop: the next connect stops it first
+
+    ConnectionKeeper m_keeper;
+    std::optional<VpnConfigServer> m_entry; // the profile entry the tunnel runs with
+    QList<VpnServer> m_catalogue;
+    VpnServer m_failoverOrigin;             // the server the current loss began on
+    bool m_failover = true;
+    bool m_pickedByHand = false;
+    QString m_notice;
+    qint64 m_sessionBase = 0; // seconds of the session before the running core started
 };

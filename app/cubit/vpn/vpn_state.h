@@ -11,13 +11,15 @@
 namespace VpnStatusNs {
 Q_NAMESPACE
 QML_NAMED_ELEMENT(VpnStatus)
-enum class VpnStatus { disconnected, connecting, connected };
+// New values go at the end: stored values compare the numbers.
+enum class VpnStatus { disconnected, connecting, connected, reconnecting };
 Q_ENUM_NS(VpnStatus)
 // The names QML reads: `VpnStatus.Connected`.
 enum QmlName {
     Disconnected = int(VpnStatus::disconnected),
     Connecting = int(VpnStatus::connecting),
     Connected = int(VpnStatus::connected),
+    Reconnecting = int(VpnStatus::reconnecting),
 };
 Q_ENUM_NS(QmlName)
 } // namespace VpnStatusNs

@@ -11,7 +11,8 @@ Item {
     property var locationAction: function () {}
 
     readonly property bool connected: App.vpn.status === VpnStatus.Connected
-    readonly property bool connecting: App.vpn.status === VpnStatus.Connecting
+    readonly property bool reconnecting: App.vpn.status === VpnStatus.Reconnecting
+    readonly property bool connecting: App.vpn.status === VpnStatus.Connecting || reconnecting
     readonly property bool hasServer: App.vpn.hasSelection
     readonly property var server: App.vpn.selectedServer
     readonly property real s: Math.max(1, Math.min(650, Math.min(width - 24, height - 10)))
@@ -50,7 +51,8 @@ Item {
             objectName: "statusText"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
-            text: stage.connected ? qsTr("Connected") : stage.connecting ? qsTr("Connecting...") : qsTr("Not connected")
+            text: stage.connected ? qsTr("Connected") : stage.reconnecting ? qsTr("Reconnecting…")
+                : stage.connecting ? qsTr("Connecting...") : qsTr("Not connected")
             color: stage.connected ? "#9DD7FF" : Theme.textStrong
             font: Theme.font(Math.min(650, Math.max(280, stage.s)) / 13, 450, -1.4)
             lineHeight: 1.08
@@ -63,10 +65,42 @@ Item {
             TabularText {
                 objectName: "elapsedText"
                 anchors.centerIn: parent
-                visible: stage.connected
+                // The session goes on while it is brought back.
+                visible: stage.connected || stage.reconnecting
                 text: App.vpn.elapsed
                 color: Theme.textMuted
                 font: Theme.font(15, 500)
+            }
+        }
+        // A kill switch from a client that did not stop still blocks the device.
+        Text {
+            textFormat: Text.PlainText
+            objectName: "leftBlockedText"
+            width: parent.width
+            visible: App.vpn.status === VpnStatus.Disconnected && App.vpn.leftBlocked
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: qsTr("The kill switch still blocks the internet. Connect, or lift the block.")
+            color: Theme.warning
+            font: Theme.font(13, 500)
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+        Text {
+            textFormat: Text.PlainText
+            objectName: "liftBlock"
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: App.vpn.status === VpnStatus.Disconnected && App.vpn.leftBlocked
+            text: qsTr("Lift the block")
+            color: "#9DD7FF"
+            font: Theme.font(13, 550)
+            Accessible.role: Accessible.Button
+            Accessible.name: text
+            Accessible.onPressAction: App.vpn.requestDisconnect()
+            MouseArea {
+                anchors.fill: parent
+                cursorShape: Qt.PointingHandCursor
+                onClicked: App.vpn.requestDisconnect()
             }
         }
         // Says for as long as it lasts that the device as a whole is not carried (the notice that
@@ -121,7 +155,8 @@ Item {
                         id: toggleLabel
                         textFormat: Text.PlainText
                         anchors.verticalCenter: parent.verticalCenter
-                        text: stage.connected ? qsTr("Disconnect") : stage.connecting ? qsTr("Cancel") : qsTr("Connect")
+                        text: stage.connected || stage.reconnecting ? qsTr("Disconnect")
+                            : stage.connecting ? qsTr("Cancel") : qsTr("Connect")
                         color: "#101626"
                         font: Theme.font(15, 550)
                     }

@@ -46,6 +46,10 @@ Item {
             if (App.vpn.scopeNote)
                 notices.showNotice(home, App.vpn.scopeNote)
         }
+        function onNoticeChanged() {
+            if (App.vpn.notice)
+                notices.showNotice(home, App.vpn.notice)
+        }
     }
 
     Component.onCompleted: _last = _snapshot()

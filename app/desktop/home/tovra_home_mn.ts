@@ -35,5 +35,17 @@
         <source>Only apps set to use the proxy</source>
         <translation>Зөвхөн прокси ашигладаг аппууд</translation>
     </message>
+    <message>
+        <source>Reconnecting…</source>
+        <translation>Дахин холбогдож байна…</translation>
+    </message>
+    <message>
+        <source>The kill switch still blocks the internet. Connect, or lift the block.</source>
+        <translation>Хамгаалалтын унтраалга интернэтийг хаасан хэвээр байна. Холбогдох эсвэл хаалтыг нээнэ үү.</translation>
+    </message>
+    <message>
+        <source>Lift the block</source>
+        <translation>Хаалтыг нээх</translation>
+    </message>
 </context>
 </TS>

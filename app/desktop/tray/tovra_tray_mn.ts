@@ -31,5 +31,9 @@
         <source>Quit Tovra VPN</source>
         <translation>Tovra VPN-ээс гарах</translation>
     </message>
+    <message>
+        <source>Reconnecting…</source>
+        <translation>Дахин холбогдож байна…</translation>
+    </message>
 </context>
 </TS>

@@ -12,6 +12,9 @@ QList<TrayMenuItem> TrayMenu::itemsFor(const VpnState &state)
     case VpnStatus::connecting:
         status = tr("Connecting…");
         break;
+    case VpnStatus::reconnecting:
+        status = tr("Reconnecting…");
+        break;
     case VpnStatus::disconnected:
         status = tr("Disconnected");
         break;
