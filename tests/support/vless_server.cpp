@@ -8,6 +8,8 @@
 #include <QTcpSocket>
 #include <QThread>
 
+#include <algorithm>
+
 VlessServerFixture::VlessServerFixture(QStringList userIds, QString network)
     : m_userIds(std::move(userIds)), m_network(std::move(network))
 {
@@ -76,27 +78,56 @@ QUrl VlessServerFixture::probeUrl() const
 
 bool VlessServerFixture::startEndpoint()
 {
+    // Connections are kept, as a real connectivity endpoint keeps them, unless the client says close.
     QObject::connect(&m_endpoint, &QTcpServer::newConnection, &m_endpoint, [this] {
         while (QTcpSocket *socket = m_endpoint.nextPendingConnection()) {
+            const qsizetype connection = m_requestWindows.size();
+            m_requestWindows.append({-1, -1});
             auto request = std::make_shared<QByteArray>();
             QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, request] {
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, request, connection] {
                 request->append(socket->readAll());
-                if (!request->contains("\r\n\r\n"))
-                    return;
-                const bool probe = request->startsWith("GET /generate_204 ");
-                m_probeCount += probe ? 1 : 0;
-                socket->write(probe ? "HTTP/1.1 204 No Content\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"
-                                    : "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-                socket->disconnectFromHost();
+                for (qsizetype end = request->indexOf("\r\n\r\n"); end >= 0; end = request->indexOf("\r\n\r\n")) {
+                    const QByteArray head = request->left(end).toLower();
+                    request->remove(0, end + 4);
+                    const bool probe = head.startsWith("get /generate_204 ");
+                    const bool close = head.contains("\r\nconnection: close");
+                    m_probeCount += probe ? 1 : 0;
+                    auto &[first, last] = m_requestWindows[connection];
+                    last = m_clock.elapsed();
+                    first = first < 0 ? last : first;
+                    socket->write(QByteArray(probe ? "HTTP/1.1 204 No Content\r\n" : "HTTP/1.1 404 Not Found\r\n")
+                                  + "Content-Length: 0\r\nConnection: " + (close ? "close" : "keep-alive") + "\r\n\r\n");
+                    if (close) {
+                        socket->disconnectFromHost();
+                        return;
+                    }
+                }
             });
         }
     });
+    m_clock.start();
     if (!m_endpoint.listen(QHostAddress::LocalHost, 0)) {
         m_error = m_endpoint.errorString();
         return false;
     }
     return true;
+}
+
+int VlessServerFixture::mostActiveAtOnce() const
+{
+    // A sweep over the windows' starts and ends; an end at the same moment as a start goes first.
+    QList<std::pair<qint64, int>> edges;
+    for (const auto &[first, last] : m_requestWindows) {
+        if (first >= 0)
+            edges << std::pair(first, 1) << std::pair(last + 1, -1);
+    }
+    std::sort(edges.begin(), edges.end());
+    int active = 0;
+    int most = 0;
+    for (const auto &edge : std::as_const(edges))
+        most = std::max(most, active += edge.second);
+    return most;
 }
 
 bool VlessServerFixture::startServer()

@@ -3,9 +3,10 @@
 // A real VLESS server for tests: Debian's v2ray listening on 127.0.0.1 (or another address, run through
 // a launcher such as "ip netns exec NAME") at a free port with the given
 // user ids (security none; network "tcp", or "ws" at path "/ws"), plus a local HTTP endpoint that answers 204 at "/generate_204" (404
-// elsewhere). Traffic through a tunnel to this server reaches the endpoint over loopback. Everything
+// elsewhere) and keeps its connections unless asked to close them. Traffic through a tunnel to this server reaches the endpoint over loopback. Everything
 // stops when the fixture is destroyed.
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QStringList>
 #include <QTcpServer>
@@ -51,6 +52,10 @@ public:
     quint16 endpointPort() const { return m_endpoint.serverPort(); }
     // How many 204 answers the endpoint gave.
     int probeCount() const { return m_probeCount; }
+    // Connections the endpoint accepted, and the most of them that were in use at one time (from
+    // the first request on each to the last).
+    int connectionCount() const { return int(m_requestWindows.size()); }
+    int mostActiveAtOnce() const;
 
 private:
     bool startEndpoint();
@@ -64,5 +69,7 @@ private:
     std::unique_ptr<QProcess> m_server;
     quint16 m_port = 0;
     int m_probeCount = 0;
+    QElapsedTimer m_clock;
+    QList<std::pair<qint64, qint64>> m_requestWindows; // per connection: first and last request (ms)
     QString m_error;
 };
