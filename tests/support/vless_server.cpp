@@ -63,11 +63,16 @@ QStringList VlessServerFixture::devServiceArguments() const
 
 QString VlessServerFixture::shareLink(int index, const QString &remark) const
 {
+    return shareLinkAt(m_port, index, remark);
+}
+
+QString VlessServerFixture::shareLinkAt(quint16 port, int index, const QString &remark) const
+{
     const QString transport = m_network == u"ws" ? QStringLiteral("type=ws&path=%2Fws") : QStringLiteral("type=tcp");
     const QString host = m_address.contains(u':') ? u'[' + m_address + u']' : m_address;
     return QStringLiteral("vless://%1@%2:%3?encryption=none&security=none&%4#%5")
         .arg(m_userIds.at(index), host)
-        .arg(m_port)
+        .arg(port)
         .arg(transport, QString::fromUtf8(QUrl::toPercentEncoding(remark)));
 }
 
@@ -133,9 +138,16 @@ int VlessServerFixture::mostActiveAtOnce() const
 bool VlessServerFixture::startServer()
 {
     {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        m_port = probe.serverPort();
+        // Held together so that no two ports are the same.
+        std::vector<std::unique_ptr<QTcpServer>> probes;
+        m_extraPorts.clear();
+        for (int i = 0; i < 1 + m_extraPortCount; ++i) {
+            probes.push_back(std::make_unique<QTcpServer>());
+            probes.back()->listen(QHostAddress::LocalHost, 0);
+            if (i > 0)
+                m_extraPorts.append(probes.back()->serverPort());
+        }
+        m_port = probes.front()->serverPort();
     }
     QJsonArray clients;
     for (const QString &id : std::as_const(m_userIds))
@@ -143,16 +155,19 @@ bool VlessServerFixture::startServer()
     QJsonObject stream{{QStringLiteral("network"), m_network}};
     if (m_network == u"ws")
         stream.insert(QStringLiteral("wsSettings"), QJsonObject{{QStringLiteral("path"), QStringLiteral("/ws")}});
+    QJsonArray inbounds;
+    for (const quint16 port : QList<quint16>{m_port} + m_extraPorts) {
+        inbounds.append(QJsonObject{{QStringLiteral("listen"), m_address},
+                                    {QStringLiteral("port"), port},
+                                    {QStringLiteral("protocol"), QStringLiteral("vless")},
+                                    {QStringLiteral("settings"),
+                                     QJsonObject{{QStringLiteral("clients"), clients},
+                                                 {QStringLiteral("decryption"), QStringLiteral("none")}}},
+                                    {QStringLiteral("streamSettings"), stream}});
+    }
     const QJsonObject config{
         {QStringLiteral("log"), QJsonObject{{QStringLiteral("loglevel"), QStringLiteral("error")}}},
-        {QStringLiteral("inbounds"),
-         QJsonArray{QJsonObject{{QStringLiteral("listen"), m_address},
-                                {QStringLiteral("port"), m_port},
-                                {QStringLiteral("protocol"), QStringLiteral("vless")},
-                                {QStringLiteral("settings"),
-                                 QJsonObject{{QStringLiteral("clients"), clients},
-                                             {QStringLiteral("decryption"), QStringLiteral("none")}}},
-                                {QStringLiteral("streamSettings"), stream}}}},
+        {QStringLiteral("inbounds"), inbounds},
         {QStringLiteral("outbounds"), QJsonArray{QJsonObject{{QStringLiteral("protocol"), QStringLiteral("freedom")}}}},
     };
     m_server = std::make_unique<QProcess>();

@@ -46,6 +46,13 @@ public:
 
     // A share link for user `index` (security none, the server's network).
     QString shareLink(int index = 0, const QString &remark = QStringLiteral("Loopback")) const;
+    // The same link pointed at another port (one of extraPorts(), or any other).
+    QString shareLinkAt(quint16 port, int index = 0, const QString &remark = QStringLiteral("Loopback")) const;
+
+    // Before start(): the server also listens on this many more ports, each as a server of its own
+    // (for many servers at the cost of one process).
+    void setExtraPortCount(int count) { m_extraPortCount = count; }
+    const QList<quint16> &extraPorts() const { return m_extraPorts; }
 
     // The connectivity address served by the endpoint.
     QUrl probeUrl() const;
@@ -68,6 +75,8 @@ private:
     QTcpServer m_endpoint;
     std::unique_ptr<QProcess> m_server;
     quint16 m_port = 0;
+    int m_extraPortCount = 0;
+    QList<quint16> m_extraPorts;
     int m_probeCount = 0;
     QElapsedTimer m_clock;
     QList<std::pair<qint64, qint64>> m_requestWindows; // per connection: first and last request (ms)

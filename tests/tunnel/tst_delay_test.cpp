@@ -1,4 +1,5 @@
 #include "tunnel_test_helpers.h"
+#include "delaying_proxy.h"
 #include "vless_server.h"
 
 #include "tunnel/delay_test.h"
@@ -17,56 +18,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-// A TCP relay to `target` that holds every piece it reads, in either direction, for a fixed time
-// before passing it on: a server that far away.
-class DelayingProxy : public QObject
-{
-public:
-    DelayingProxy(quint16 target, std::chrono::milliseconds hold) : m_target(target), m_hold(hold)
-    {
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *client = m_server.nextPendingConnection()) {
-                auto *upstream = new QTcpSocket(client);
-                relay(client, upstream);
-                relay(upstream, client);
-                upstream->connectToHost(QHostAddress::LocalHost, m_target);
-            }
-        });
-        m_server.listen(QHostAddress::LocalHost, 0);
-    }
-
-    ~DelayingProxy() override
-    {
-        // Nothing relayed may land in a socket that is going.
-        for (QTcpSocket *socket : m_server.findChildren<QTcpSocket *>())
-            socket->disconnect();
-    }
-
-    quint16 port() const { return m_server.serverPort(); }
-
-private:
-    void relay(QTcpSocket *from, QTcpSocket *to)
-    {
-        connect(from, &QTcpSocket::readyRead, to, [this, from, to] {
-            const QByteArray piece = from->readAll();
-            QTimer::singleShot(m_hold, Qt::PreciseTimer, to, [to, piece] { to->write(piece); });
-        });
-        connect(from, &QTcpSocket::disconnected, to, [this, to] {
-            QTimer::singleShot(m_hold, Qt::PreciseTimer, to, [to] { to->disconnectFromHost(); });
-        });
-    }
-
-    QTcpServer m_server;
-    quint16 m_target;
-    std::chrono::milliseconds m_hold;
-};
-
-// The link of `server`'s first user, pointed at another port of this machine.
-QString linkAt(const VlessServerFixture &server, quint16 port, const QString &remark)
-{
-    return server.shareLink(0, remark).replace(QStringLiteral(":%1?").arg(server.port()), QStringLiteral(":%1?").arg(port));
-}
 
 bool processExists(qint64 pid)
 {
@@ -122,9 +73,9 @@ void TestDelayTest::figuresFollowWhatUsersFeel()
     QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
     const quint16 dead = freeLoopbackPort();
     const QList<DelayTarget> targets{
-        {QStringLiteral("dead"), linkAt(*m_fast, dead, QStringLiteral("dead"))},
-        {QStringLiteral("far"), linkAt(*m_far, m_proxy->port(), QStringLiteral("far"))},
-        {QStringLiteral("silent"), linkAt(*m_fast, silent.serverPort(), QStringLiteral("silent"))},
+        {QStringLiteral("dead"), m_fast->shareLinkAt(dead, 0, QStringLiteral("dead"))},
+        {QStringLiteral("far"), m_far->shareLinkAt(m_proxy->port(), 0, QStringLiteral("far"))},
+        {QStringLiteral("silent"), m_fast->shareLinkAt(silent.serverPort(), 0, QStringLiteral("silent"))},
         {QStringLiteral("fast"), m_fast->shareLink(0, QStringLiteral("fast"))},
         {QStringLiteral("refused"), QStringLiteral("vless://nobody@:1")},
     };
@@ -161,7 +112,7 @@ void TestDelayTest::requestsShareOneConnectionAndParallelismIsBounded()
     DelayingProxy proxy(server.port(), kHold);
     QList<DelayTarget> targets;
     for (int i = 0; i < 7; ++i)
-        targets.append({QString::number(i), linkAt(server, proxy.port(), QString::number(i))});
+        targets.append({QString::number(i), server.shareLinkAt(proxy.port(), 0, QString::number(i))});
     DelayTestSettings slow = settings(3);
     slow.url = server.probeUrl().toString();
     DelayTester tester(slow);
@@ -194,7 +145,7 @@ void TestDelayTest::runningTunnelIsLeftAlone()
     qint64 testCore = 0;
     connect(&tester, &DelayTester::measured, this, [&] { testCore = testCore ? testCore : tester.corePid(); });
     const QList<DelayTarget> targets{{QStringLiteral("fast"), m_fast->shareLink()},
-                                     {QStringLiteral("far"), linkAt(*m_far, m_proxy->port(), QStringLiteral("far"))}};
+                                     {QStringLiteral("far"), m_far->shareLinkAt(m_proxy->port(), 0, QStringLiteral("far"))}};
     const Outcome<QList<ServerDelay>> outcome = await(tester.measure(targets));
     QVERIFY2(outcome.value, qPrintable(outcome.error));
     QVERIFY(outcome.value->at(0).reachable() && outcome.value->at(1).reachable());
