@@ -124,14 +124,6 @@ qint64 peakResidentKiB(qint64 pid)
 
 } // namespace
 
-struct DelayTester::Run
-{
-    QList<quint16> ports; // per target; 0: not measured (its link was refused)
-    QList<ServerDelay> results;
-    qsizetype next = 0;
-    int workers = 0;
-    JoinLatch latch; // the last worker has finished
-};
 
 namespace {
 
@@ -185,6 +177,53 @@ QCoro::Task<int> probeServer(quint16 port, QUrl url, int requests, milliseconds 
     co_return medianOf(times.size() > 1 ? times.mid(1) : times);
 }
 
+// Runs the probes on the tester's own thread: there the window's frames cannot hold up the
+// answers being timed (on the UI loop a busy frame added hundreds of milliseconds to a near server).
+class ProbeRunner : public QObject
+{
+    Q_OBJECT
+public:
+    ProbeRunner(QList<quint16> ports, DelayTestSettings settings)
+        : m_ports(std::move(ports)), m_settings(std::move(settings))
+    {
+    }
+
+    // In the runner's thread.
+    void start()
+    {
+        m_workers = int(std::min<qsizetype>(m_settings.parallel, m_ports.size() - m_ports.count(0)));
+        if (m_workers == 0)
+            Q_EMIT finished();
+        for (int i = m_workers; i > 0; --i)
+            worker();
+    }
+
+Q_SIGNALS:
+    void measured(qsizetype index, int ms);
+    void finished();
+
+private:
+    // Takes the next server until none is left.
+    QCoro::Task<> worker()
+    {
+        while (m_next < m_ports.size()) {
+            const qsizetype index = m_next++;
+            if (m_ports.at(index) == 0)
+                continue; // its link was refused: reported already
+            const int ms = co_await probeServer(m_ports.at(index), QUrl(m_settings.url), m_settings.requests,
+                                                m_settings.perServerLimit);
+            Q_EMIT measured(index, ms);
+        }
+        if (--m_workers == 0)
+            Q_EMIT finished();
+    }
+
+    QList<quint16> m_ports; // per target; 0: not measured
+    DelayTestSettings m_settings;
+    qsizetype m_next = 0;
+    int m_workers = 0;
+};
+
 // Until every inbound accepts: the core starts them in no fixed order.
 QCoro::Task<bool> waitForInbounds(QPointer<QProcess> process, QList<quint16> ports, milliseconds timeout)
 {
@@ -220,11 +259,15 @@ DelayTester::DelayTester(DelayTestSettings settings, QObject *parent)
 {
     m_settings.requests = std::max(1, m_settings.requests);
     m_settings.parallel = std::max(1, m_settings.parallel);
+    m_probes.setObjectName(u"DelayTester"_s);
 }
 
 DelayTester::~DelayTester()
 {
     stopCore();
+    // Probes still running end with their thread; they reach nothing of this tester.
+    m_probes.quit();
+    m_probes.wait();
 }
 
 qint64 DelayTester::corePid() const
@@ -252,15 +295,16 @@ QCoro::Task<QList<ServerDelay>> DelayTester::measure(QList<DelayTarget> targets)
     if (!self)
         co_return {};
 
-    auto run = std::make_shared<Run>();
+    QList<ServerDelay> results;
+    QList<quint16> ports; // per target; 0: not measured (its link was refused)
     // Every port is held until the core starts, so no two servers get the same one.
     std::vector<std::unique_ptr<QTcpServer>> held;
     QJsonArray inbounds;
     QJsonArray outbounds{QJsonObject{{u"tag"_s, u"blackhole"_s}, {u"protocol"_s, u"blackhole"_s}}};
     QJsonArray rules;
     for (qsizetype i = 0; i < targets.size(); ++i) {
-        run->results.append({targets.at(i).id, ServerDelay::kUnreachable});
-        run->ports.append(0);
+        results.append({targets.at(i).id, ServerDelay::kUnreachable});
+        ports.append(0);
         QJsonObject outbound;
         try {
             outbound = buildVlessOutbound(parseVlessLink(targets.at(i).link), u"out-%1"_s.arg(i));
@@ -276,12 +320,12 @@ QCoro::Task<QList<ServerDelay>> DelayTester::measure(QList<DelayTarget> targets)
         auto listener = std::make_unique<QTcpServer>();
         if (!listener->listen(QHostAddress::LocalHost, 0))
             throw TunnelError(u"No free loopback port for the delay test: %1"_s.arg(listener->errorString()).toStdString());
-        run->ports.last() = listener->serverPort();
+        ports.last() = listener->serverPort();
         held.push_back(std::move(listener));
         const QString inTag = u"in-%1"_s.arg(i);
         inbounds.append(QJsonObject{{u"tag"_s, inTag},
                                     {u"listen"_s, u"127.0.0.1"_s},
-                                    {u"port"_s, run->ports.last()},
+                                    {u"port"_s, ports.last()},
                                     {u"protocol"_s, u"socks"_s},
                                     {u"settings"_s, QJsonObject{{u"auth"_s, u"noauth"_s}, {u"udp"_s, false}}}});
         outbounds.append(outbound);
@@ -290,11 +334,11 @@ QCoro::Task<QList<ServerDelay>> DelayTester::measure(QList<DelayTarget> targets)
                                  {u"outboundTag"_s, outbound.value(u"tag"_s)}});
     }
     for (qsizetype i = 0; i < targets.size(); ++i) {
-        if (run->ports.at(i) == 0)
-            Q_EMIT measured(run->results.at(i));
+        if (ports.at(i) == 0)
+            Q_EMIT measured(results.at(i));
     }
     if (!self || held.empty())
-        co_return run->results;
+        co_return results;
 
     const QJsonObject config{
         {u"log"_s, QJsonObject{{u"loglevel"_s, u"none"_s}, {u"access"_s, u"none"_s}}},
@@ -319,38 +363,27 @@ QCoro::Task<QList<ServerDelay>> DelayTester::measure(QList<DelayTarget> targets)
     process->write(configBytes);
     process->closeWriteChannel();
     configBytes.fill('\0');
-    QList<quint16> ports = run->ports;
-    ports.removeAll(0);
-    if (!co_await waitForInbounds(process, ports, m_settings.startTimeout) || !self)
+    QList<quint16> listening = ports;
+    listening.removeAll(0);
+    if (!co_await waitForInbounds(process, listening, m_settings.startTimeout) || !self)
         throw TunnelError("The delay test's core did not start");
 
-    run->workers = int(std::min<qsizetype>(m_settings.parallel, ports.size()));
-    for (int i = run->workers; i > 0; --i)
-        worker(run);
-    if (run->workers > 0)
-        co_await qCoro(&run->latch, &JoinLatch::settled);
-    co_return run->results;
+    auto *runner = new ProbeRunner(ports, m_settings);
+    runner->moveToThread(&m_probes);
+    connect(runner, &ProbeRunner::measured, this, [this, &results](qsizetype index, int ms) {
+        results[index].ms = ms;
+        Q_EMIT measured(results.at(index));
+    });
+    // Relayed through an object of this thread: the coroutine must resume here, not in the runner's.
+    JoinLatch finished;
+    connect(runner, &ProbeRunner::finished, &finished, &JoinLatch::settled);
+    connect(runner, &ProbeRunner::finished, runner, &QObject::deleteLater);
+    if (!m_probes.isRunning())
+        m_probes.start();
+    QMetaObject::invokeMethod(runner, &ProbeRunner::start, Qt::QueuedConnection);
+    co_await qCoro(&finished, &JoinLatch::settled);
+    co_return results;
 }
-
-QCoro::Task<> DelayTester::worker(std::shared_ptr<Run> run)
-{
-    const QPointer<DelayTester> self(this);
-    const DelayTestSettings settings = m_settings;
-    while (self && run->next < run->ports.size()) {
-        const qsizetype index = run->next++;
-        if (run->ports.at(index) == 0)
-            continue; // reported already
-        const int ms = co_await probeServer(run->ports.at(index), QUrl(settings.url), settings.requests,
-                                            settings.perServerLimit);
-        run->results[index].ms = ms;
-        if (self)
-            Q_EMIT measured(run->results.at(index));
-    }
-    // Only the last one tells: a second emission before the waiter resumed would reach it gone.
-    if (--run->workers == 0)
-        Q_EMIT run->latch.settled();
-}
-
 
 void DelayTester::stopCore()
 {

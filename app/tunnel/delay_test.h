@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QThread>
 
 #include <QCoroTask>
 
@@ -72,14 +73,12 @@ Q_SIGNALS:
     void measured(const ServerDelay &result);
 
 private:
-    struct Run;
-    // Takes the next server of `run` until none is left.
-    QCoro::Task<> worker(std::shared_ptr<Run> run);
     void stopCore();
 
     DelayTestSettings m_settings;
     std::optional<TunnelCore> m_core;
     QPointer<QProcess> m_process;
+    QThread m_probes; // where the requests are sent and timed
     bool m_running = false;
     qint64 m_corePeakKiB = 0;
 };
