@@ -18,6 +18,10 @@ VlessServerFixture::VlessServerFixture(QStringList userIds, QString network)
 VlessServerFixture::~VlessServerFixture()
 {
     stopServer();
+    if (m_endpoint)
+        QMetaObject::invokeMethod(m_endpoint.get(), [this] { m_endpoint.reset(); }, Qt::BlockingQueuedConnection);
+    m_endpointThread.quit();
+    m_endpointThread.wait();
 }
 
 void VlessServerFixture::placeAt(const QString &address, const QStringList &launcher)
@@ -33,7 +37,7 @@ QString VlessServerFixture::v2rayProgram()
 
 bool VlessServerFixture::start()
 {
-    if (!m_endpoint.isListening() && !startEndpoint())
+    if (m_endpointPort == 0 && !startEndpoint())
         return false;
     if (v2rayProgram().isEmpty()) {
         m_error = QStringLiteral("v2ray is not installed");
@@ -78,16 +82,23 @@ QString VlessServerFixture::shareLinkAt(quint16 port, int index, const QString &
 
 QUrl VlessServerFixture::probeUrl() const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1/generate_204").arg(m_endpoint.serverPort()));
+    return QUrl(QStringLiteral("http://127.0.0.1:%1/generate_204").arg(m_endpointPort));
 }
 
 bool VlessServerFixture::startEndpoint()
 {
+    // On a thread of its own: a test's window busy drawing frames must not slow its answers.
     // Connections are kept, as a real connectivity endpoint keeps them, unless the client says close.
-    QObject::connect(&m_endpoint, &QTcpServer::newConnection, &m_endpoint, [this] {
-        while (QTcpSocket *socket = m_endpoint.nextPendingConnection()) {
-            const qsizetype connection = m_requestWindows.size();
-            m_requestWindows.append({-1, -1});
+    m_endpoint = std::make_unique<QTcpServer>();
+    QTcpServer *endpoint = m_endpoint.get();
+    QObject::connect(endpoint, &QTcpServer::newConnection, endpoint, [this, endpoint] {
+        while (QTcpSocket *socket = endpoint->nextPendingConnection()) {
+            qsizetype connection = 0;
+            {
+                const QMutexLocker lock(&m_mutex);
+                connection = m_requestWindows.size();
+                m_requestWindows.append({-1, -1});
+            }
             auto request = std::make_shared<QByteArray>();
             QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
             QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, request, connection] {
@@ -97,10 +108,13 @@ bool VlessServerFixture::startEndpoint()
                     request->remove(0, end + 4);
                     const bool probe = head.startsWith("get /generate_204 ");
                     const bool close = head.contains("\r\nconnection: close");
-                    m_probeCount += probe ? 1 : 0;
-                    auto &[first, last] = m_requestWindows[connection];
-                    last = m_clock.elapsed();
-                    first = first < 0 ? last : first;
+                    {
+                        const QMutexLocker lock(&m_mutex);
+                        m_probeCount += probe ? 1 : 0;
+                        auto &[first, last] = m_requestWindows[connection];
+                        last = m_clock.elapsed();
+                        first = first < 0 ? last : first;
+                    }
                     socket->write(QByteArray(probe ? "HTTP/1.1 204 No Content\r\n" : "HTTP/1.1 404 Not Found\r\n")
                                   + "Content-Length: 0\r\nConnection: " + (close ? "close" : "keep-alive") + "\r\n\r\n");
                     if (close) {
@@ -112,17 +126,34 @@ bool VlessServerFixture::startEndpoint()
         }
     });
     m_clock.start();
-    if (!m_endpoint.listen(QHostAddress::LocalHost, 0)) {
-        m_error = m_endpoint.errorString();
-        return false;
-    }
-    return true;
+    endpoint->moveToThread(&m_endpointThread);
+    m_endpointThread.start();
+    QMetaObject::invokeMethod(endpoint, [this, endpoint] {
+        if (endpoint->listen(QHostAddress::LocalHost, 0))
+            m_endpointPort = endpoint->serverPort();
+        else
+            m_error = endpoint->errorString();
+    }, Qt::BlockingQueuedConnection);
+    return m_endpointPort != 0;
+}
+
+int VlessServerFixture::probeCount() const
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_probeCount;
+}
+
+int VlessServerFixture::connectionCount() const
+{
+    const QMutexLocker lock(&m_mutex);
+    return int(m_requestWindows.size());
 }
 
 int VlessServerFixture::mostActiveAtOnce() const
 {
     // A sweep over the windows' starts and ends; an end at the same moment as a start goes first.
     QList<std::pair<qint64, int>> edges;
+    const QMutexLocker lock(&m_mutex);
     for (const auto &[first, last] : m_requestWindows) {
         if (first >= 0)
             edges << std::pair(first, 1) << std::pair(last + 1, -1);

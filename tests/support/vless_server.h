@@ -7,7 +7,9 @@
 // stops when the fixture is destroyed.
 
 #include <QElapsedTimer>
+#include <QMutex>
 #include <QProcess>
+#include <QThread>
 #include <QStringList>
 #include <QTcpServer>
 #include <QUrl>
@@ -56,12 +58,12 @@ public:
 
     // The connectivity address served by the endpoint.
     QUrl probeUrl() const;
-    quint16 endpointPort() const { return m_endpoint.serverPort(); }
+    quint16 endpointPort() const { return m_endpointPort; }
     // How many 204 answers the endpoint gave.
-    int probeCount() const { return m_probeCount; }
+    int probeCount() const;
     // Connections the endpoint accepted, and the most of them that were in use at one time (from
     // the first request on each to the last).
-    int connectionCount() const { return int(m_requestWindows.size()); }
+    int connectionCount() const;
     int mostActiveAtOnce() const;
 
 private:
@@ -72,7 +74,10 @@ private:
     QString m_network;
     QString m_address = QStringLiteral("127.0.0.1");
     QStringList m_launcher;
-    QTcpServer m_endpoint;
+    QThread m_endpointThread;
+    std::unique_ptr<QTcpServer> m_endpoint; // lives in m_endpointThread
+    quint16 m_endpointPort = 0;
+    mutable QMutex m_mutex; // guards what the endpoint counts
     std::unique_ptr<QProcess> m_server;
     quint16 m_port = 0;
     int m_extraPortCount = 0;
