@@ -138,7 +138,7 @@ private Q_SLOTS:
         QVERIFY(!m_root->vpn()->hasSelection());
         click(find(u"connectButton"_s));
         QTRY_VERIFY(find(u"pickerSearch"_s));
-        click(find(u"pickerSearch"_s)); // the picker opens with focus on its close button
+        click(find(u"pickerSearch"_s)); // the keyboard goes there once the opening ends; the click does not wait
         for (const char c : QByteArray("  JP "))
             QTest::keyClick(m_window, c);
         QQuickItem *row = nullptr;
