@@ -202,7 +202,8 @@ private Q_SLOTS:
         // The picker: search, the sort switch, the list; the arrows move, Return chooses.
         client.key(Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(client.find(u"pickerList"_s), 15'000); // its first opening builds the glass shaders
-        QTRY_VERIFY(holdsKeyboard(client, u"pickerSearch"_s));
+        // The search field shows the keyboard by its outline, not a ring.
+        QTRY_COMPARE(focusedName(client.window), u"pickerSearch"_s);
         shot(client, u"picker-search"_s);
         // The list starts on the selected server (the first of the catalogue); Tokyo is the fifth.
         QCOMPARE(tabTo(client, u"pickerList"_s),
