@@ -28,6 +28,7 @@ class TestShellUi : public QObject
     std::unique_ptr<TovraVpnApp> m_root;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow *m_window = nullptr;
+    ScriptedTunnelPlugin *m_tunnel = nullptr; // owned by m_root
 
     QQuickItem *find(const QString &name) const { return quickitems::find(m_window, name); }
     static void click(QQuickItem *item) { quickitems::click(item); }
@@ -68,7 +69,9 @@ private Q_SLOTS:
         const QString preferences = m_data->filePath(u"preferences.ini"_s);
         QVERIFY(PreferencesStore(preferences).write(u"onboarding_seen"_s, true));
         QVERIFY(PreferencesStore(preferences).write(u"app_locale"_s, u"en"_s));
-        m_root = std::make_unique<TovraVpnApp>(preferences, std::make_unique<ScriptedTunnelPlugin>());
+        auto tunnel = std::make_unique<ScriptedTunnelPlugin>();
+        m_tunnel = tunnel.get();
+        m_root = std::make_unique<TovraVpnApp>(preferences, std::move(tunnel));
         m_engine = std::make_unique<QQmlApplicationEngine>();
         m_root->attachEngine(m_engine.get());
         m_engine->load(QUrl(u"qrc:/Tovra/root/Main.qml"_s));
@@ -131,7 +134,8 @@ private Q_SLOTS:
         QVERIFY(harness.find(u"menu"_s)->height() >= 60);
     }
 
-    // Connect with no selection opens the picker; choosing a location selects it, connects nothing.
+    // Connect with no selection opens the picker; choosing a location selects it, connects nothing
+    // (the one profile request is the picker's delay test, which never uses the tunnel).
     void pickerChoosesLocation()
     {
         signIn();
@@ -148,7 +152,8 @@ private Q_SLOTS:
         QTRY_COMPARE(m_root->vpn()->selectedServer().idText(), u"jp-tokyo-1"_s);
         QTRY_VERIFY(!find(u"serverPicker"_s));
         QCOMPARE(m_root->vpn()->status(), VpnStatus::disconnected);
-        QCOMPARE(configRequests(), 0);
+        QTRY_COMPARE(configRequests(), 1);
+        QCOMPARE(m_tunnel->count(u"startVless"_s), 0);
     }
 
     // A blocked account gets the plan-expired sheet instead of a connection attempt.
