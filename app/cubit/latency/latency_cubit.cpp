@@ -54,6 +54,17 @@ QList<VpnServer> LatencyCubit::rankByDelay() const
     return state().rankByDelay(availableServers());
 }
 
+QVariantList LatencyCubit::ranked(const QVariantList &servers) const
+{
+    QList<VpnServer> list;
+    for (const QVariant &server : servers)
+        list.append(server.value<VpnServer>());
+    QVariantList order;
+    for (const VpnServer &server : state().rankByDelay(list))
+        order.append(QVariant::fromValue(server));
+    return order;
+}
+
 QList<VpnServer> LatencyCubit::availableServers() const
 {
     QList<VpnServer> available;

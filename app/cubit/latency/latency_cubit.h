@@ -57,6 +57,8 @@ public:
     bool isFresh() const;
     // The catalogue's available servers, fastest first (see LatencyState::rankByDelay).
     QList<VpnServer> rankByDelay() const;
+    // The same order for any list of VpnServer values (the picker's matches).
+    Q_INVOKABLE QVariantList ranked(const QVariantList &servers) const;
 
     // Runs a test unless one runs, a connection is being made, the last started within the
     // minimum interval, or (not forced) the figures are fresh. Completes when the test has ended;

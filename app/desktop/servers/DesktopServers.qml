@@ -26,16 +26,8 @@ Item {
         const found = servers.filter(function (s) {
             return q === "" || (s.displayName + " " + s.countryLabel + " " + s.flagCode).toLowerCase().indexOf(q) >= 0
         })
-        if (!byDelay)
-            return found
-        // Reachable by delay, then unmeasured, then unreachable; catalogue order among equals.
-        const rank = function (s) {
-            const ms = figures[s.id]
-            return ms === undefined ? 1e9 : ms < 0 ? 2e9 : ms
-        }
-        return found.map(function (s, i) { return { s: s, i: i } })
-                    .sort(function (a, b) { return rank(a.s) - rank(b.s) || a.i - b.i })
-                    .map(function (e) { return e.s })
+        // Read here so that new figures re-sort the list.
+        return byDelay && figures ? App.latency.ranked(found) : found
     }
     readonly property var fastestServer: {
         const id = App.latency.fastestId
