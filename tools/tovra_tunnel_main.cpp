@@ -1,14 +1,18 @@
 // tovra-tunnel: the tunnel on the command line, for support and debugging.
 //   tovra-tunnel convert LINK              print the tunnel configuration for a vless:// link
 //   tovra-tunnel probe LINK [--url URL]    start the tunnel, print the delay through it, stop
+//   tovra-tunnel delay LINK... [--url URL] each server's delay through a core of its own, in the
+//                                          links' order: "<ms> ms" or "unreachable", then the remark
 //   tovra-tunnel run LINK [--url URL]      keep the tunnel up (SOCKS5 on loopback) until Ctrl+C, bringing
 //                                          it back by itself when it stops carrying (probed at URL)
 //     --whole-device [--dns IP]            ... and send the whole device through it (needs tovra-netd)
 //     --kill-switch                        ... and let nothing else out until Ctrl+C
-// Exit codes: 0 success, 1 no traffic got through, 2 bad arguments or link, 3 tunnel failure.
+// Exit codes: 0 success, 1 no traffic got through (delay: through none of the servers), 2 bad
+// arguments or link, 3 tunnel failure.
 
 #include "tunnel/connection_keeper.h"
 #include "tunnel/core_process_tunnel.h"
+#include "tunnel/delay_test.h"
 #include "tunnel/plugin_keeper_actions.h"
 #include "tunnel/vless_link.h"
 
@@ -185,9 +189,39 @@ QCoro::Task<int> tunnelCommand(QString command, QString link, RunOptions run)
     }
 }
 
-QCoro::Task<void> runAndExit(QString command, QString link, RunOptions run)
+QCoro::Task<int> delayCommand(QStringList links, QString url)
 {
-    const int code = co_await tunnelCommand(command, link, run);
+    QList<DelayTarget> targets;
+    for (const QString &link : links) {
+        try {
+            targets.append({parseVlessLink(link).remark, link});
+        } catch (const VlessLinkError &error) {
+            err() << "tovra-tunnel: " << error.what() << Qt::endl;
+            co_return BadInput;
+        }
+    }
+    DelayTester tester(DelayTestSettings{.url = url});
+    try {
+        const QList<ServerDelay> delays = co_await tester.measure(targets);
+        bool any = false;
+        for (const ServerDelay &delay : delays) {
+            any = any || delay.reachable();
+            out() << (delay.reachable() ? u"%1 ms"_s.arg(delay.ms) : u"unreachable"_s) << '\t' << delay.id << '\n';
+        }
+        out() << Qt::flush;
+        if (tester.corePeakResidentKiB() > 0)
+            err() << "Test core: " << tester.corePeakResidentKiB() << " KiB resident at most" << Qt::endl;
+        co_return any ? Ok : NoTraffic;
+    } catch (const std::exception &error) {
+        err() << "tovra-tunnel: " << error.what() << Qt::endl;
+        co_return TunnelFailed;
+    }
+}
+
+QCoro::Task<void> runAndExit(QString command, QStringList links, RunOptions run)
+{
+    const int code = command == u"delay" ? co_await delayCommand(links, run.url)
+                                         : co_await tunnelCommand(command, links.value(0), run);
     QCoreApplication::exit(code);
 }
 
@@ -201,9 +235,9 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(u"The Tovra VPN tunnel on the command line."_s);
     parser.addHelpOption();
-    parser.addPositionalArgument(u"command"_s, u"convert, probe or run"_s);
-    parser.addPositionalArgument(u"link"_s, u"a vless:// share link"_s);
-    const QCommandLineOption urlOption(u"url"_s, u"Connectivity address for probe and run (answers 204)."_s, u"URL"_s,
+    parser.addPositionalArgument(u"command"_s, u"convert, probe, delay or run"_s);
+    parser.addPositionalArgument(u"link"_s, u"a vless:// share link (delay: one or more)"_s);
+    const QCommandLineOption urlOption(u"url"_s, u"Connectivity address for probe, delay and run (answers 204)."_s, u"URL"_s,
                                        kDefaultUrl);
     parser.addOption(urlOption);
     const QCommandLineOption wholeDeviceOption(u"whole-device"_s,
@@ -217,7 +251,8 @@ int main(int argc, char *argv[])
 
     const QStringList arguments = parser.positionalArguments();
     const QString command = arguments.value(0);
-    if (arguments.size() != 2 || (command != u"convert" && command != u"probe" && command != u"run")) {
+    const bool known = command == u"convert" || command == u"probe" || command == u"run" || command == u"delay";
+    if (!known || arguments.size() < 2 || (command != u"delay" && arguments.size() != 2)) {
         err() << parser.helpText() << Qt::flush;
         return BadInput;
     }
@@ -230,6 +265,6 @@ int main(int argc, char *argv[])
     }
     const RunOptions run{parser.value(urlOption), parser.isSet(wholeDeviceOption), parser.isSet(killSwitchOption),
                          parser.value(dnsOption)};
-    QTimer::singleShot(0, &app, [&] { runAndExit(command, arguments.at(1), run); });
+    QTimer::singleShot(0, &app, [&] { runAndExit(command, arguments.mid(1), run); });
     return app.exec();
 }

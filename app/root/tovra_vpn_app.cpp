@@ -93,6 +93,11 @@ void TovraVpnApp::registerContainers()
         return vpn;
     });
     m_registry.registerFactory<ServersCubit>([this] { return new ServersCubit(*m_apiService); });
+    m_registry.registerFactory<LatencyCubit>([this] {
+        return new LatencyCubit(*m_apiService, *servers(), m_preferences,
+                                DelayTestSettings{.url = VpnCubit::connectivityUrlFromEnvironment()},
+                                [this] { return vpn()->status() == VpnStatus::connecting; });
+    });
     m_registry.registerFactory<PlansCubit>([this] {
         auto *plans = new PlansCubit(*m_apiService);
         plans->load();
@@ -173,6 +178,11 @@ VpnCubit *TovraVpnApp::vpn()
 ServersCubit *TovraVpnApp::servers()
 {
     return m_registry.get<ServersCubit>();
+}
+
+LatencyCubit *TovraVpnApp::latency()
+{
+    return m_registry.get<LatencyCubit>();
 }
 
 PlansCubit *TovraVpnApp::plans()

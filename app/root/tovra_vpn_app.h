@@ -7,6 +7,7 @@
 #include "cubit/checkout/checkout_cubit.h"
 #include "cubit/devices/devices_cubit.h"
 #include "cubit/entitlement/entitlement_cubit.h"
+#include "cubit/latency/latency_cubit.h"
 #include "cubit/locale/locale_cubit.h"
 #include "cubit/plans/plans_cubit.h"
 #include "cubit/news/news_cubit.h"
@@ -46,6 +47,7 @@ class TovraVpnApp : public QObject
     Q_PROPERTY(AuthGate *gate READ gate CONSTANT)
     Q_PROPERTY(VpnCubit *vpn READ vpn CONSTANT)
     Q_PROPERTY(ServersCubit *servers READ servers CONSTANT)
+    Q_PROPERTY(LatencyCubit *latency READ latency CONSTANT)
     Q_PROPERTY(PlansCubit *plans READ plans CONSTANT)
     Q_PROPERTY(WalletCubit *wallet READ wallet CONSTANT)
     Q_PROPERTY(EntitlementCubit *entitlement READ entitlement CONSTANT)
@@ -87,6 +89,7 @@ public:
     AuthGate *gate();
     VpnCubit *vpn();
     ServersCubit *servers();
+    LatencyCubit *latency();
     PlansCubit *plans();
     WalletCubit *wallet();
     EntitlementCubit *entitlement();

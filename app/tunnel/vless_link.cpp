@@ -277,20 +277,24 @@ VlessLink parseVlessLink(const QString &text)
     return link;
 }
 
-QJsonObject buildXrayConfig(const VlessLink &link, quint16 socksPort)
+QJsonObject buildVlessOutbound(const VlessLink &link, const QString &tag)
 {
     QJsonObject user{{u"id"_s, link.userId}, {u"encryption"_s, u"none"_s}};
     if (!link.param(u"flow"_s).isEmpty())
         user.insert(u"flow"_s, link.param(u"flow"_s));
-
-    const QJsonObject proxy{
-        {u"tag"_s, u"proxy"_s},
+    return {
+        {u"tag"_s, tag},
         {u"protocol"_s, u"vless"_s},
         {u"settings"_s, QJsonObject{{u"vnext"_s, QJsonArray{QJsonObject{{u"address"_s, link.host},
                                                                         {u"port"_s, link.port},
                                                                         {u"users"_s, QJsonArray{user}}}}}}},
         {u"streamSettings"_s, streamSettings(link)},
     };
+}
+
+QJsonObject buildXrayConfig(const VlessLink &link, quint16 socksPort)
+{
+    const QJsonObject proxy = buildVlessOutbound(link, u"proxy"_s);
     const QJsonObject inbound{
         {u"tag"_s, u"socks-in"_s},
         {u"listen"_s, u"127.0.0.1"_s},

@@ -37,6 +37,10 @@ inline constexpr quint16 kDefaultSocksPort = 10808;
 // refuse (public key, short id, fingerprint).
 VlessLink parseVlessLink(const QString &link);
 
+// The core's outbound for the link's server under `tag`: VLESS with the link's transport and
+// security. Only fields the link asks for appear (REALITY, flow).
+QJsonObject buildVlessOutbound(const VlessLink &link, const QString &tag);
+
 // The full Xray-core configuration: one loopback SOCKS inbound, outbounds "proxy" (from the link),
 // "direct" and "blackhole", routing "AsIs", log level "error" and no access log. Fields only some
 // cores know (REALITY, flow) appear only when the link asks for them.

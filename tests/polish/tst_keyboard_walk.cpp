@@ -199,13 +199,15 @@ private Q_SLOTS:
         QVERIFY(holdsKeyboard(client, u"menuServers"_s));
         shot(client, u"menu-servers"_s);
 
-        // The picker: close, search, the list; the arrows move, Return chooses.
+        // The picker: search, the sort switch, the list; the arrows move, Return chooses.
         client.key(Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(client.find(u"pickerList"_s), 15'000); // its first opening builds the glass shaders
-        QVERIFY(holdsKeyboard(client, u"pickerClose"_s));
-        shot(client, u"picker-close"_s);
+        // The search field shows the keyboard by its outline, not a ring.
+        QTRY_COMPARE(focusedName(client.window), u"pickerSearch"_s);
+        shot(client, u"picker-search"_s);
         // The list starts on the selected server (the first of the catalogue); Tokyo is the fifth.
-        QCOMPARE(tabTo(client, u"pickerList"_s), QStringList({u"pickerSearch"_s, u"locationRow_kr-seoul-1"_s}));
+        QCOMPARE(tabTo(client, u"pickerList"_s),
+                 QStringList({u"sortDefault"_s, u"sortDelay"_s, u"locationRow_kr-seoul-1"_s}));
         for (int i = 0; i < 4; ++i)
             client.key(Qt::Key_Down);
         QTRY_COMPARE(focusedName(client.window), u"locationRow_jp-tokyo-1"_s);

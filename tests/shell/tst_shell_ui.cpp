@@ -29,6 +29,7 @@ class TestShellUi : public QObject
     std::unique_ptr<TovraVpnApp> m_root;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow *m_window = nullptr;
+    ScriptedTunnelPlugin *m_tunnel = nullptr; // owned by m_root
 
     QQuickItem *find(const QString &name) const { return quickitems::find(m_window, name); }
     static void click(QQuickItem *item) { quickitems::click(item); }
@@ -73,7 +74,9 @@ private Q_SLOTS:
         const QString preferences = m_data->filePath(u"preferences.ini"_s);
         QVERIFY(PreferencesStore(preferences).write(u"onboarding_seen"_s, true));
         QVERIFY(PreferencesStore(preferences).write(u"app_locale"_s, language));
-        m_root = std::make_unique<TovraVpnApp>(preferences, std::make_unique<ScriptedTunnelPlugin>());
+        auto tunnel = std::make_unique<ScriptedTunnelPlugin>();
+        m_tunnel = tunnel.get();
+        m_root = std::make_unique<TovraVpnApp>(preferences, std::move(tunnel));
         m_engine = std::make_unique<QQmlApplicationEngine>();
         m_root->attachEngine(m_engine.get());
         m_engine->load(QUrl(u"qrc:/Tovra/root/Main.qml"_s));
@@ -90,7 +93,7 @@ private Q_SLOTS:
     void pickTokyo()
     {
         QTRY_VERIFY(find(u"pickerSearch"_s));
-        click(find(u"pickerSearch"_s)); // the picker opens with focus on its close button
+        click(find(u"pickerSearch"_s)); // the keyboard goes there once the opening ends; the click does not wait
         for (const char c : QByteArray("  JP "))
             QTest::keyClick(m_window, c);
         QQuickItem *row = nullptr;
@@ -171,7 +174,8 @@ private Q_SLOTS:
         click(find(u"connectButton"_s));
         pickTokyo();
         QTRY_COMPARE_WITH_TIMEOUT(m_root->vpn()->status(), VpnStatus::connected, 10'000);
-        QCOMPARE(configRequests(), 1);
+        // The picker's delay test and the connection each ask for the profile once.
+        QTRY_COMPARE(configRequests(), 2);
     }
 
     // The picker opened from the location button only chooses.
@@ -184,7 +188,9 @@ private Q_SLOTS:
         click(find(u"locationButton"_s));
         pickTokyo();
         QCOMPARE(m_root->vpn()->status(), VpnStatus::disconnected);
-        QCOMPARE(configRequests(), 0);
+        // The one profile request is the picker's delay test, which never uses the tunnel.
+        QTRY_COMPARE(configRequests(), 1);
+        QCOMPARE(m_tunnel->count(u"startVless"_s), 0);
     }
 
     // Connect refused for want of a plan: an account whose plan ended is asked to renew and sees
@@ -216,7 +222,7 @@ private Q_SLOTS:
         QCOMPARE(sheet->property("title").toString(), title);
         QCOMPARE(find(u"expiryRow"_s)->isVisible(), hadPlan);
         QCOMPARE(m_root->vpn()->status(), VpnStatus::disconnected);
-        QCOMPARE(configRequests(), 0);
+        QCOMPARE(m_tunnel->count(u"startVless"_s), 0);
     }
 
     // A blocked account gets the plan-expired sheet instead of a connection attempt.

@@ -8,6 +8,8 @@
 #include <QTcpSocket>
 #include <QThread>
 
+#include <algorithm>
+
 VlessServerFixture::VlessServerFixture(QStringList userIds, QString network)
     : m_userIds(std::move(userIds)), m_network(std::move(network))
 {
@@ -16,6 +18,10 @@ VlessServerFixture::VlessServerFixture(QStringList userIds, QString network)
 VlessServerFixture::~VlessServerFixture()
 {
     stopServer();
+    if (m_endpoint)
+        QMetaObject::invokeMethod(m_endpoint.get(), [this] { m_endpoint.reset(); }, Qt::BlockingQueuedConnection);
+    m_endpointThread.quit();
+    m_endpointThread.wait();
 }
 
 void VlessServerFixture::placeAt(const QString &address, const QStringList &launcher)
@@ -31,7 +37,7 @@ QString VlessServerFixture::v2rayProgram()
 
 bool VlessServerFixture::start()
 {
-    if (!m_endpoint.isListening() && !startEndpoint())
+    if (m_endpointPort == 0 && !startEndpoint())
         return false;
     if (v2rayProgram().isEmpty()) {
         m_error = QStringLiteral("v2ray is not installed");
@@ -61,50 +67,118 @@ QStringList VlessServerFixture::devServiceArguments() const
 
 QString VlessServerFixture::shareLink(int index, const QString &remark) const
 {
+    return shareLinkAt(m_port, index, remark);
+}
+
+QString VlessServerFixture::shareLinkAt(quint16 port, int index, const QString &remark) const
+{
     const QString transport = m_network == u"ws" ? QStringLiteral("type=ws&path=%2Fws") : QStringLiteral("type=tcp");
     const QString host = m_address.contains(u':') ? u'[' + m_address + u']' : m_address;
     return QStringLiteral("vless://%1@%2:%3?encryption=none&security=none&%4#%5")
         .arg(m_userIds.at(index), host)
-        .arg(m_port)
+        .arg(port)
         .arg(transport, QString::fromUtf8(QUrl::toPercentEncoding(remark)));
 }
 
 QUrl VlessServerFixture::probeUrl() const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1/generate_204").arg(m_endpoint.serverPort()));
+    return QUrl(QStringLiteral("http://127.0.0.1:%1/generate_204").arg(m_endpointPort));
 }
 
 bool VlessServerFixture::startEndpoint()
 {
-    QObject::connect(&m_endpoint, &QTcpServer::newConnection, &m_endpoint, [this] {
-        while (QTcpSocket *socket = m_endpoint.nextPendingConnection()) {
+    // On a thread of its own: a test's window busy drawing frames must not slow its answers.
+    // Connections are kept, as a real connectivity endpoint keeps them, unless the client says close.
+    m_endpoint = std::make_unique<QTcpServer>();
+    QTcpServer *endpoint = m_endpoint.get();
+    QObject::connect(endpoint, &QTcpServer::newConnection, endpoint, [this, endpoint] {
+        while (QTcpSocket *socket = endpoint->nextPendingConnection()) {
+            qsizetype connection = 0;
+            {
+                const QMutexLocker lock(&m_mutex);
+                connection = m_requestWindows.size();
+                m_requestWindows.append({-1, -1});
+            }
             auto request = std::make_shared<QByteArray>();
             QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, request] {
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, request, connection] {
                 request->append(socket->readAll());
-                if (!request->contains("\r\n\r\n"))
-                    return;
-                const bool probe = request->startsWith("GET /generate_204 ");
-                m_probeCount += probe ? 1 : 0;
-                socket->write(probe ? "HTTP/1.1 204 No Content\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"
-                                    : "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-                socket->disconnectFromHost();
+                for (qsizetype end = request->indexOf("\r\n\r\n"); end >= 0; end = request->indexOf("\r\n\r\n")) {
+                    const QByteArray head = request->left(end).toLower();
+                    request->remove(0, end + 4);
+                    const bool probe = head.startsWith("get /generate_204 ");
+                    const bool close = head.contains("\r\nconnection: close");
+                    {
+                        const QMutexLocker lock(&m_mutex);
+                        m_probeCount += probe ? 1 : 0;
+                        auto &[first, last] = m_requestWindows[connection];
+                        last = m_clock.elapsed();
+                        first = first < 0 ? last : first;
+                    }
+                    socket->write(QByteArray(probe ? "HTTP/1.1 204 No Content\r\n" : "HTTP/1.1 404 Not Found\r\n")
+                                  + "Content-Length: 0\r\nConnection: " + (close ? "close" : "keep-alive") + "\r\n\r\n");
+                    if (close) {
+                        socket->disconnectFromHost();
+                        return;
+                    }
+                }
             });
         }
     });
-    if (!m_endpoint.listen(QHostAddress::LocalHost, 0)) {
-        m_error = m_endpoint.errorString();
-        return false;
+    m_clock.start();
+    endpoint->moveToThread(&m_endpointThread);
+    m_endpointThread.start();
+    QMetaObject::invokeMethod(endpoint, [this, endpoint] {
+        if (endpoint->listen(QHostAddress::LocalHost, 0))
+            m_endpointPort = endpoint->serverPort();
+        else
+            m_error = endpoint->errorString();
+    }, Qt::BlockingQueuedConnection);
+    return m_endpointPort != 0;
+}
+
+int VlessServerFixture::probeCount() const
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_probeCount;
+}
+
+int VlessServerFixture::connectionCount() const
+{
+    const QMutexLocker lock(&m_mutex);
+    return int(m_requestWindows.size());
+}
+
+int VlessServerFixture::mostActiveAtOnce() const
+{
+    // A sweep over the windows' starts and ends; an end at the same moment as a start goes first.
+    QList<std::pair<qint64, int>> edges;
+    const QMutexLocker lock(&m_mutex);
+    for (const auto &[first, last] : m_requestWindows) {
+        if (first >= 0)
+            edges << std::pair(first, 1) << std::pair(last + 1, -1);
     }
-    return true;
+    std::sort(edges.begin(), edges.end());
+    int active = 0;
+    int most = 0;
+    for (const auto &edge : std::as_const(edges))
+        most = std::max(most, active += edge.second);
+    return most;
 }
 
 bool VlessServerFixture::startServer()
 {
     {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        m_port = probe.serverPort();
+        // Held together so that no two ports are the same.
+        std::vector<std::unique_ptr<QTcpServer>> probes;
+        m_extraPorts.clear();
+        for (int i = 0; i < 1 + m_extraPortCount; ++i) {
+            probes.push_back(std::make_unique<QTcpServer>());
+            probes.back()->listen(QHostAddress::LocalHost, 0);
+            if (i > 0)
+                m_extraPorts.append(probes.back()->serverPort());
+        }
+        m_port = probes.front()->serverPort();
     }
     QJsonArray clients;
     for (const QString &id : std::as_const(m_userIds))
@@ -112,16 +186,19 @@ bool VlessServerFixture::startServer()
     QJsonObject stream{{QStringLiteral("network"), m_network}};
     if (m_network == u"ws")
         stream.insert(QStringLiteral("wsSettings"), QJsonObject{{QStringLiteral("path"), QStringLiteral("/ws")}});
+    QJsonArray inbounds;
+    for (const quint16 port : QList<quint16>{m_port} + m_extraPorts) {
+        inbounds.append(QJsonObject{{QStringLiteral("listen"), m_address},
+                                    {QStringLiteral("port"), port},
+                                    {QStringLiteral("protocol"), QStringLiteral("vless")},
+                                    {QStringLiteral("settings"),
+                                     QJsonObject{{QStringLiteral("clients"), clients},
+                                                 {QStringLiteral("decryption"), QStringLiteral("none")}}},
+                                    {QStringLiteral("streamSettings"), stream}});
+    }
     const QJsonObject config{
         {QStringLiteral("log"), QJsonObject{{QStringLiteral("loglevel"), QStringLiteral("error")}}},
-        {QStringLiteral("inbounds"),
-         QJsonArray{QJsonObject{{QStringLiteral("listen"), m_address},
-                                {QStringLiteral("port"), m_port},
-                                {QStringLiteral("protocol"), QStringLiteral("vless")},
-                                {QStringLiteral("settings"),
-                                 QJsonObject{{QStringLiteral("clients"), clients},
-                                             {QStringLiteral("decryption"), QStringLiteral("none")}}},
-                                {QStringLiteral("streamSettings"), stream}}}},
+        {QStringLiteral("inbounds"), inbounds},
         {QStringLiteral("outbounds"), QJsonArray{QJsonObject{{QStringLiteral("protocol"), QStringLiteral("freedom")}}}},
     };
     m_server = std::make_unique<QProcess>();

@@ -3,10 +3,13 @@
 // A real VLESS server for tests: Debian's v2ray listening on 127.0.0.1 (or another address, run through
 // a launcher such as "ip netns exec NAME") at a free port with the given
 // user ids (security none; network "tcp", or "ws" at path "/ws"), plus a local HTTP endpoint that answers 204 at "/generate_204" (404
-// elsewhere). Traffic through a tunnel to this server reaches the endpoint over loopback. Everything
+// elsewhere) and keeps its connections unless asked to close them. Traffic through a tunnel to this server reaches the endpoint over loopback. Everything
 // stops when the fixture is destroyed.
 
+#include <QElapsedTimer>
+#include <QMutex>
 #include <QProcess>
+#include <QThread>
 #include <QStringList>
 #include <QTcpServer>
 #include <QUrl>
@@ -45,12 +48,23 @@ public:
 
     // A share link for user `index` (security none, the server's network).
     QString shareLink(int index = 0, const QString &remark = QStringLiteral("Loopback")) const;
+    // The same link pointed at another port (one of extraPorts(), or any other).
+    QString shareLinkAt(quint16 port, int index = 0, const QString &remark = QStringLiteral("Loopback")) const;
+
+    // Before start(): the server also listens on this many more ports, each as a server of its own
+    // (for many servers at the cost of one process).
+    void setExtraPortCount(int count) { m_extraPortCount = count; }
+    const QList<quint16> &extraPorts() const { return m_extraPorts; }
 
     // The connectivity address served by the endpoint.
     QUrl probeUrl() const;
-    quint16 endpointPort() const { return m_endpoint.serverPort(); }
+    quint16 endpointPort() const { return m_endpointPort; }
     // How many 204 answers the endpoint gave.
-    int probeCount() const { return m_probeCount; }
+    int probeCount() const;
+    // Connections the endpoint accepted, and the most of them that were in use at one time (from
+    // the first request on each to the last).
+    int connectionCount() const;
+    int mostActiveAtOnce() const;
 
 private:
     bool startEndpoint();
@@ -60,9 +74,16 @@ private:
     QString m_network;
     QString m_address = QStringLiteral("127.0.0.1");
     QStringList m_launcher;
-    QTcpServer m_endpoint;
+    QThread m_endpointThread;
+    std::unique_ptr<QTcpServer> m_endpoint; // lives in m_endpointThread
+    quint16 m_endpointPort = 0;
+    mutable QMutex m_mutex; // guards what the endpoint counts
     std::unique_ptr<QProcess> m_server;
     quint16 m_port = 0;
+    int m_extraPortCount = 0;
+    QList<quint16> m_extraPorts;
     int m_probeCount = 0;
+    QElapsedTimer m_clock;
+    QList<std::pair<qint64, qint64>> m_requestWindows; // per connection: first and last request (ms)
     QString m_error;
 };

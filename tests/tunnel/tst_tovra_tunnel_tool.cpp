@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 
 #include <csignal>
@@ -44,6 +45,7 @@ private Q_SLOTS:
     void badLinkExitsWithReason_data();
     void badLinkExitsWithReason();
     void probePrintsDelay();
+    void delayPrintsEachServer();
     void killedToolTakesItsCoreAlong();
     void runComesBackByItselfWhenItsCoreDies();
 };
@@ -69,6 +71,7 @@ void TestTovraTunnelTool::badLinkExitsWithReason_data()
     QTest::newRow("convert, wrong scheme") << "convert" << "trojan://id@host:443"
                                            << "Not a VLESS link: it must start with vless://";
     QTest::newRow("probe, no user id") << "probe" << "vless://host:443" << "The link has no user id";
+    QTest::newRow("delay, no user id") << "delay" << "vless://host:443" << "The link has no user id";
 }
 
 void TestTovraTunnelTool::badLinkExitsWithReason()
@@ -93,6 +96,28 @@ void TestTovraTunnelTool::probePrintsDelay()
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     QVERIFY2(QRegularExpression(QStringLiteral("^Delay: \\d+ ms\\n$")).match(run.out).hasMatch(), qPrintable(run.out));
     QCOMPARE(server.probeCount(), 1);
+    QVERIFY(!run.err.contains(server.userIds().first()));
+}
+
+// One line per link in the links' order, the figure (or "unreachable") and the remark; a dead
+// server does not fail the others.
+void TestTovraTunnelTool::delayPrintsEachServer()
+{
+    VlessServerFixture server;
+    if (VlessServerFixture::v2rayProgram().isEmpty())
+        QSKIP("v2ray is not installed");
+    QVERIFY2(server.start(), qPrintable(server.errorString()));
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+    const quint16 dead = closed.serverPort();
+    closed.close();
+    const Run run = runTool({QStringLiteral("delay"), server.shareLinkAt(dead, 0, QStringLiteral("Dead one")),
+                             server.shareLink(0, QStringLiteral("Near one")), QStringLiteral("--url"),
+                             server.probeUrl().toString()});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QVERIFY2(QRegularExpression(QStringLiteral("^unreachable\\tDead one\\n\\d+ ms\\tNear one\\n$")).match(run.out).hasMatch(),
+             qPrintable(run.out));
+    QCOMPARE(server.probeCount(), 3);
     QVERIFY(!run.err.contains(server.userIds().first()));
 }
 

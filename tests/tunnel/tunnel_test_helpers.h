@@ -25,7 +25,9 @@ template <typename T>
 QCoro::Task<Outcome<T>> guarded(QCoro::Task<T> task)
 {
     try {
-        co_return Outcome<T>{co_await std::move(task), {}};
+        // Named first: gcc 12 destroys a value awaited inside a braced initialiser twice.
+        T value = co_await std::move(task);
+        co_return Outcome<T>{std::move(value), {}};
     } catch (const std::exception &e) {
         co_return Outcome<T>{std::nullopt, QString::fromUtf8(e.what())};
     }

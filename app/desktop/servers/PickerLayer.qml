@@ -102,9 +102,13 @@ Popup {
         onCloseRequested: layer.close()
     }
 
-    // The keyboard starts on the close button and goes back where it was.
-    onAboutToShow: _focusBefore = panel.Window.activeFocusItem
-    onOpened: panel.focusClose()
+    // The keyboard starts in the search field and goes back where it was. Old delays are measured
+    // afresh (the container decides whether a test is due).
+    onAboutToShow: {
+        _focusBefore = panel.Window.activeFocusItem
+        App.latency.requestMeasure(false)
+    }
+    onOpened: panel.focusSearch()
     onClosed: {
         Kit.returnFocus(_focusBefore)
         finished(result)

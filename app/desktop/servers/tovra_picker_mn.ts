@@ -27,12 +27,40 @@
         <source>No locations found</source>
         <translation>Байршил олдсонгүй</translation>
     </message>
+    <message>
+        <source>Measure delays again</source>
+        <translation>Хоцролтыг дахин хэмжих</translation>
+    </message>
+    <message>
+        <source>Sort by</source>
+        <translation>Эрэмбэлэх</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Үндсэн</translation>
+    </message>
+    <message>
+        <source>Delay</source>
+        <translation>Хоцролт</translation>
+    </message>
 </context>
 <context>
     <name>LocationRow</name>
     <message>
         <source>Unavailable</source>
         <translation>Боломжгүй</translation>
+    </message>
+    <message>
+        <source>Unreachable</source>
+        <translation>Холбогдохгүй</translation>
+    </message>
+    <message>
+        <source>%1 ms</source>
+        <translation>%1 мс</translation>
+    </message>
+    <message>
+        <source>Fastest location</source>
+        <translation>Хамгийн хурдан байршил</translation>
     </message>
 </context>
 <context>
