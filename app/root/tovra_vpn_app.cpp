@@ -80,6 +80,10 @@ void TovraVpnApp::registerContainers()
         QObject::connect(vpn, &VpnCubit::failoverChanged, vpn, [this, vpn] {
             m_preferences.write(QStringLiteral("vpn_failover"), vpn->failoverEnabled());
         });
+        // Failover moves to the fastest servers measured, read when it happens.
+        vpn->setServerRanking([this](const QList<VpnServer> &servers) {
+            return latency()->state().rankByDelay(servers);
+        });
         // A new default route, a lost network or a wake from sleep reaches the keeper at once.
         auto *watch = new NetworkWatch(NetworkWatch::kDefaultSettle, vpn);
         QObject::connect(watch, &NetworkWatch::availabilityChanged, vpn, &VpnCubit::setNetworkAvailable);

@@ -1,6 +1,7 @@
 #include "cubit/vpn/failover_order.h"
 
-QList<VpnServer> failoverCandidates(const VpnServer &from, const QList<VpnServer> &catalogue)
+QList<VpnServer> failoverCandidates(const VpnServer &from, const QList<VpnServer> &catalogue,
+                                    const ServerRanking &rank)
 {
     QList<VpnServer> sameLocation;
     QList<VpnServer> others;
@@ -10,14 +11,18 @@ QList<VpnServer> failoverCandidates(const VpnServer &from, const QList<VpnServer
         const bool near = server.countryCode() == from.countryCode() && server.location() == from.location();
         (near ? sameLocation : others).append(server);
     }
+    if (rank) {
+        sameLocation = rank(sameLocation);
+        others = rank(others);
+    }
     return sameLocation + others;
 }
 
 std::optional<VpnServer> nextFailoverServer(const VpnServer &origin, const VpnServer &current,
-                                            const QList<VpnServer> &catalogue)
+                                            const QList<VpnServer> &catalogue, const ServerRanking &rank)
 {
     QList<VpnServer> round{origin};
-    round += failoverCandidates(origin, catalogue);
+    round += failoverCandidates(origin, catalogue, rank);
     if (round.size() < 2)
         return std::nullopt;
     qsizetype at = 0;

@@ -1,5 +1,6 @@
 #include "cubit/vpn/vpn_cubit.h"
 
+#include "core/log_categories.h"
 #include "api_exception.h"
 #include "api_service.h"
 #include "cubit/vpn/failover_order.h"
@@ -43,7 +44,7 @@ QCoro::Task<> stopInTurn(std::shared_ptr<SerialQueue> queue, QPointer<TunnelPlug
     try {
         co_await plugin->stopVless();
     } catch (const std::exception &error) {
-        qDebug() << "VpnCubit: stop on close failed:" << error.what();
+        qCDebug(lcVpn) << "VpnCubit: stop on close failed:" << error.what();
     }
 }
 
@@ -56,7 +57,7 @@ QString VpnCubit::connectivityUrlFromEnvironment()
         const QUrl url(configured);
         if (url.isValid() && (url.scheme() == u"http" || url.scheme() == u"https") && !url.host().isEmpty())
             return configured;
-        qWarning() << "VpnCubit: TOVRA_CONNECTIVITY_URL is not an http(s) address; using the default";
+        qCWarning(lcVpn) << "VpnCubit: TOVRA_CONNECTIVITY_URL is not an http(s) address; using the default";
     }
     return QString::fromLatin1(kDefaultConnectivityUrl);
 }
@@ -232,10 +233,10 @@ QCoro::Task<> VpnCubit::_connect()
     } catch (const ApiException &error) {
         refused = error;
     } catch (const std::exception &error) {
-        qDebug() << "VpnCubit: connect failed:" << error.what();
+        qCDebug(lcVpn) << "VpnCubit: connect failed:" << error.what();
         failed = true;
     } catch (...) {
-        qDebug() << "VpnCubit: connect failed";
+        qCDebug(lcVpn) << "VpnCubit: connect failed";
         failed = true;
     }
 
@@ -331,7 +332,7 @@ QCoro::Task<int> VpnCubit::_probeDelay(int g, std::chrono::milliseconds timeout)
             std::function<QCoro::Task<int>()> probe = [self, g, url] { return self->_askDelay(g, url); };
             delay = co_await self->_native<int>(std::move(probe));
         } catch (const std::exception &error) {
-            qDebug() << "VpnCubit: delay probe failed:" << error.what();
+            qCDebug(lcVpn) << "VpnCubit: delay probe failed:" << error.what();
         }
         if (answer)
             answer->answer(delay);
@@ -379,7 +380,7 @@ QCoro::Task<> VpnCubit::disconnect()
         std::function<QCoro::Task<>()> stop = [this] { return m_plugin.stopVless(); };
         co_await _native<void>(std::move(stop));
     } catch (const std::exception &error) {
-        qDebug() << "VpnCubit: stop failed:" << error.what();
+        qCDebug(lcVpn) << "VpnCubit: stop failed:" << error.what();
         failed = true;
     }
     if (!_current(g))
@@ -535,13 +536,13 @@ QCoro::Task<bool> VpnCubit::failover()
 {
     const int g = m_generation;
     const VpnServer from = state().selectedServer;
-    const std::optional<VpnServer> next = nextFailoverServer(m_failoverOrigin, from, m_catalogue);
+    const std::optional<VpnServer> next = nextFailoverServer(m_failoverOrigin, from, m_catalogue, m_rankServers);
     if (!next)
         co_return false;
     const std::optional<VpnConfigServer> entry = co_await _fetchEntry(next->idText());
     if (!_current(g) || !entry)
         co_return false;
-    qInfo().noquote() << "VpnCubit: failing over from" << from.label() << "to" << next->label();
+    qCInfo(lcVpn).noquote() << "VpnCubit: failing over from" << from.label() << "to" << next->label();
     m_entry = entry;
     emit(state().copyWith({.selectedServer = *next}));
     _setNotice(tr("%1 did not answer, so you were moved to %2.").arg(from.label(), next->label()));

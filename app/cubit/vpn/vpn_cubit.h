@@ -2,6 +2,7 @@
 
 #include "core/cubit.h"
 #include "core/serial_queue.h"
+#include "cubit/vpn/failover_order.h"
 #include "cubit/vpn/vpn_state.h"
 #include "server_model.h"
 #include "tunnel/connection_keeper.h"
@@ -92,6 +93,8 @@ public:
     void setKillSwitch(bool on);
     bool failoverEnabled() const { return m_failover; }
     void setFailover(bool on);
+    // How failover orders the servers it may move to (the measured delays, where there are some).
+    void setServerRanking(ServerRanking rank) { m_rankServers = std::move(rank); }
     QString notice() const { return m_notice; }
     bool leftBlocked() const { return m_plugin.leftBlocked(); }
 
@@ -183,6 +186,7 @@ private:
     ConnectionKeeper m_keeper;
     std::optional<VpnConfigServer> m_entry; // the profile entry the tunnel runs with
     QList<VpnServer> m_catalogue;
+    ServerRanking m_rankServers;
     VpnServer m_failoverOrigin;             // the server the current loss began on
     bool m_failover = true;
     bool m_pickedByHand = false;
