@@ -3,6 +3,7 @@
 #include "netd_protocol.h"
 
 #include <QDebug>
+#include <QLoggingCategory>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocalServer>
@@ -10,6 +11,9 @@
 #include <QTimer>
 
 #include <sys/socket.h>
+
+// The helper runs on its own, as root: its lines carry an area of their own.
+Q_LOGGING_CATEGORY(lcNetd, "tovra.netd")
 
 using namespace Qt::StringLiterals;
 namespace P = NetdProtocol;
@@ -63,7 +67,7 @@ void NetdService::accept(QLocalSocket *socket)
 {
     const std::optional<uid_t> uid = peerUid(socket);
     if (!uid || *uid != m_servedUid) {
-        qWarning().noquote() << u"tovra-netd: refused a connection from uid %1"_s.arg(uid ? qint64(*uid) : -1);
+        qCWarning(lcNetd).noquote() << u"tovra-netd: refused a connection from uid %1"_s.arg(uid ? qint64(*uid) : -1);
         turnAway(socket);
         return;
     }
@@ -147,7 +151,7 @@ QString NetdService::enforce(const NetdPolicy &next)
     if (next == m_policy)
         return {};
     if (const QString error = m_apply(netdRuleset(next)); !error.isEmpty()) {
-        qWarning().noquote() << "tovra-netd: nftables refused the rules:" << error;
+        qCWarning(lcNetd).noquote() << "tovra-netd: nftables refused the rules:" << error;
         return u"the packet filter refused the rules"_s;
     }
     m_policy = next;
@@ -162,5 +166,5 @@ void NetdService::dropCaptureOf(QLocalSocket *socket)
     NetdPolicy next = m_policy;
     next.capture.reset();
     if (const QString error = enforce(next); !error.isEmpty())
-        qWarning().noquote() << "tovra-netd: could not end the capture of a closed connection:" << error;
+        qCWarning(lcNetd).noquote() << "tovra-netd: could not end the capture of a closed connection:" << error;
 }

@@ -29,7 +29,7 @@ add_library(tovra_brand_items STATIC EXCLUDE_FROM_ALL
     ${brand_dir}/tovra_globe_background.cpp)
 set_target_properties(tovra_brand_items PROPERTIES AUTOMOC ON)
 target_include_directories(tovra_brand_items PUBLIC ${brand_dir})
-target_link_libraries(tovra_brand_items PUBLIC Qt6::Quick)
+target_link_libraries(tovra_brand_items PUBLIC Qt6::Quick tovra_core)
 qt_add_resources(tovra_brand_items "brand_items_assets"
     PREFIX "/"
     BASE "${PROJECT_SOURCE_DIR}"

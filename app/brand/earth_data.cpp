@@ -1,5 +1,7 @@
 #include "earth_data.h"
 
+#include "core/log_categories.h"
+
 #include <QDebug>
 #include <QFile>
 #include <QJsonArray>
@@ -214,7 +216,7 @@ std::shared_ptr<const EarthData> sharedEarthData()
         return data;
     EarthDataResult result = loadEarthData();
     if (!result.data) {
-        qDebug().noquote() << "TovraGlobeBackground: earth data refused —" << result.error;
+        qCDebug(lcUi).noquote() << "TovraGlobeBackground: earth data refused —" << result.error;
         return nullptr;
     }
     cache = result.data;

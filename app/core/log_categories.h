@@ -11,5 +11,5 @@ Q_DECLARE_LOGGING_CATEGORY(lcVpn)      // tovra.vpn: the connection container
 Q_DECLARE_LOGGING_CATEGORY(lcTunnel)   // tovra.tunnel: the core process, capture, the helper's client
 Q_DECLARE_LOGGING_CATEGORY(lcUpdate)   // tovra.update: release checks and installer downloads
 Q_DECLARE_LOGGING_CATEGORY(lcCheckout) // tovra.checkout: plans, quotes, orders, wallet
-Q_DECLARE_LOGGING_CATEGORY(lcContent)  // tovra.content: servers, news, the store's catalogue
+Q_DECLARE_LOGGING_CATEGORY(lcContent)  // tovra.content: servers and their delays, news, the store
 Q_DECLARE_LOGGING_CATEGORY(lcUi)       // tovra.ui: pages, tray, links handed to the system

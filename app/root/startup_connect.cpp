@@ -1,5 +1,6 @@
 #include "root/startup_connect.h"
 
+#include "core/log_categories.h"
 #include "core/preferences_store.h"
 #include "desktop/settings/start_options.h"
 
@@ -44,7 +45,7 @@ void StartupConnect::rememberServers(VpnCubit &vpn)
         const QString key = QString::fromLatin1(kLastServerKey);
         const QString id = current.selectedServer.idText();
         if (m_preferences.getString(key) != id && !m_preferences.write(key, id))
-            qWarning() << "StartupConnect: cannot store the last server used";
+            qCWarning(lcVpn) << "StartupConnect: cannot store the last server used";
     });
 }
 
@@ -69,7 +70,7 @@ void StartupConnect::_sessionRestored()
             _connectTo(id, current.servers);
         } else if (current.status == LoadStatus::failure) {
             _stopWaitingForCatalogue();
-            qInfo() << "StartupConnect: the server list did not load; not connecting at start";
+            qCInfo(lcVpn) << "StartupConnect: the server list did not load; not connecting at start";
         }
     });
     if (servers->status() != LoadStatus::loading)
@@ -84,13 +85,13 @@ void StartupConnect::_connectTo(const QString &serverId, const QList<VpnServer> 
         return; // the user was first
     for (const VpnServer &server : catalogue) {
         if (server.idText() == serverId && !server.unavailable()) {
-            qInfo().noquote() << "StartupConnect: connecting to the last server used," << serverId;
+            qCInfo(lcVpn).noquote() << "StartupConnect: connecting to the last server used," << serverId;
             vpn->requestSelect(server);
             vpn->requestToggle();
             return;
         }
     }
-    qInfo().noquote() << "StartupConnect: the last server used is not offered any more:" << serverId;
+    qCInfo(lcVpn).noquote() << "StartupConnect: the last server used is not offered any more:" << serverId;
 }
 
 void StartupConnect::_stopWaitingForCatalogue()

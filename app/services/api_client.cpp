@@ -1,5 +1,6 @@
 #include "api_client.h"
 
+#include "core/log_categories.h"
 #include "l10n/app_localizations.h"
 
 #include <QCoroNetworkReply>
@@ -21,8 +22,6 @@
 #endif
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcApi, "tovra.api")
 
 const QString refreshPath = QStringLiteral("/api/v1/auth/refresh");
 

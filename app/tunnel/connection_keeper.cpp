@@ -1,5 +1,7 @@
 #include "tunnel/connection_keeper.h"
 
+#include "core/log_categories.h"
+
 #include <QDebug>
 
 #include <QCoroTimer>
@@ -92,7 +94,7 @@ QCoro::Task<> ConnectionKeeper::healthCheck(QPointer<ConnectionKeeper> self, int
         try {
             delay = co_await self->m_actions.probe();
         } catch (const std::exception &error) {
-            qDebug() << "ConnectionKeeper: probe failed:" << error.what();
+            qCDebug(lcVpn) << "ConnectionKeeper: probe failed:" << error.what();
         }
         if (!self || !self->current(turn))
             co_return;
@@ -103,7 +105,7 @@ QCoro::Task<> ConnectionKeeper::healthCheck(QPointer<ConnectionKeeper> self, int
         }
         if (++failures >= self->m_limits.failedProbesForDead) {
             self->m_checking = false;
-            qDebug() << "ConnectionKeeper: the tunnel stopped answering";
+            qCDebug(lcVpn) << "ConnectionKeeper: the tunnel stopped answering";
             self->enterReconnecting(KeeperCause::TunnelDead, false);
             co_return;
         }
@@ -136,7 +138,7 @@ void ConnectionKeeper::networkChanged()
 {
     if (m_phase == Phase::Idle)
         return;
-    qDebug() << "ConnectionKeeper: the network changed; reconnecting";
+    qCDebug(lcVpn) << "ConnectionKeeper: the network changed; reconnecting";
     enterReconnecting(KeeperCause::NetworkChanged, true);
 }
 
@@ -144,7 +146,7 @@ void ConnectionKeeper::resumed()
 {
     if (m_phase == Phase::Idle)
         return;
-    qDebug() << "ConnectionKeeper: the machine woke; reconnecting";
+    qCDebug(lcVpn) << "ConnectionKeeper: the machine woke; reconnecting";
     enterReconnecting(KeeperCause::Resumed, true);
 }
 
@@ -156,11 +158,11 @@ void ConnectionKeeper::setNetworkAvailable(bool available)
     if (m_phase == Phase::Idle)
         return;
     if (!available) {
-        qDebug() << "ConnectionKeeper: the network is gone; waiting for it";
+        qCDebug(lcVpn) << "ConnectionKeeper: the network is gone; waiting for it";
         enterReconnecting(KeeperCause::NetworkLost, false); // starts no loop while unavailable
         return;
     }
-    qDebug() << "ConnectionKeeper: the network is back; reconnecting";
+    qCDebug(lcVpn) << "ConnectionKeeper: the network is back; reconnecting";
     enterReconnecting(KeeperCause::NetworkChanged, true);
 }
 
@@ -199,7 +201,7 @@ QCoro::Task<> ConnectionKeeper::reconnect(QPointer<ConnectionKeeper> self, int t
             } catch (const std::exception &error) {
                 if (gone())
                     co_return;
-                qDebug() << "ConnectionKeeper: restart refused:" << error.what();
+                qCDebug(lcVpn) << "ConnectionKeeper: restart refused:" << error.what();
                 self->m_renewProfile = true; // the next try asks for a fresh profile
                 failed = true;
             }
@@ -209,7 +211,7 @@ QCoro::Task<> ConnectionKeeper::reconnect(QPointer<ConnectionKeeper> self, int t
             try {
                 delay = co_await self->m_actions.probe();
             } catch (const std::exception &error) {
-                qDebug() << "ConnectionKeeper: probe failed:" << error.what();
+                qCDebug(lcVpn) << "ConnectionKeeper: probe failed:" << error.what();
             }
             if (gone())
                 co_return;
@@ -232,7 +234,7 @@ QCoro::Task<> ConnectionKeeper::reconnect(QPointer<ConnectionKeeper> self, int t
                 try {
                     moved = co_await self->m_actions.failover();
                 } catch (const std::exception &error) {
-                    qDebug() << "ConnectionKeeper: failover failed:" << error.what();
+                    qCDebug(lcVpn) << "ConnectionKeeper: failover failed:" << error.what();
                 }
             }
             if (gone())

@@ -1,5 +1,6 @@
 #include "tunnel/core_process_tunnel.h"
 
+#include "core/log_categories.h"
 #include "core/app_paths.h"
 #include "tunnel/byte_counting_relay.h"
 #include "tunnel/core_traffic_counters.h"
@@ -127,7 +128,7 @@ void CoreProcessTunnel::recoverLeftRun()
     const std::optional<RunMarker::Held> left = m_runMarker.left();
     if (!left)
         return;
-    qDebug() << "CoreProcessTunnel: the last run did not stop; releasing what it left";
+    qCDebug(lcTunnel) << "CoreProcessTunnel: the last run did not stop; releasing what it left";
     if (left->killSwitch && m_capture.available()) {
         // Fail closed: held until the user connects or disconnects (or turns it off).
         m_killSwitchHeld = true;
@@ -153,7 +154,7 @@ void CoreProcessTunnel::setSystemProxySetting(std::unique_ptr<SystemProxySetting
     m_systemProxy = std::move(setting);
     m_systemProxyApplied = false;
     if (m_systemProxy && m_systemProxy->isApplied() && !m_systemProxy->restore())
-        qDebug() << "CoreProcessTunnel: cannot put back the system proxy settings a previous run left";
+        qCDebug(lcTunnel) << "CoreProcessTunnel: cannot put back the system proxy settings a previous run left";
 }
 
 CoreProcessTunnel::~CoreProcessTunnel()
@@ -332,7 +333,7 @@ QCoro::Task<int> CoreProcessTunnel::getConnectedServerDelay(QString url)
     if (!target.isValid() || (target.scheme() != u"http" && target.scheme() != u"https"))
         fail(u"The connectivity address must be an http or https URL"_s);
     if (m_phase != Phase::Running) {
-        qDebug() << "CoreProcessTunnel: delay asked while no tunnel runs";
+        qCDebug(lcTunnel) << "CoreProcessTunnel: delay asked while no tunnel runs";
         co_return -1;
     }
     // A fresh manager per probe: no connection kept from an earlier tunnel can answer for this one.
@@ -356,7 +357,7 @@ QCoro::Task<int> CoreProcessTunnel::getConnectedServerDelay(QString url)
     network->deleteLater(); // takes the reply with it
     if (proven)
         co_return int(elapsed);
-    qDebug().noquote() << "CoreProcessTunnel: delay probe failed:" << failure;
+    qCDebug(lcTunnel).noquote() << "CoreProcessTunnel: delay probe failed:" << failure;
     co_return -1;
 }
 
@@ -383,7 +384,7 @@ QCoro::Task<void> CoreProcessTunnel::endRun()
         process->terminate();
         const bool ended = co_await qCoro(process.data()).waitForFinished(m_limits.stopGracePeriod);
         if (!ended && process && process->state() != QProcess::NotRunning) {
-            qDebug() << "CoreProcessTunnel: the tunnel core ignored terminate; killing it";
+            qCDebug(lcTunnel) << "CoreProcessTunnel: the tunnel core ignored terminate; killing it";
             process->kill();
             co_await qCoro(process.data()).waitForFinished(std::chrono::seconds(5));
         }
@@ -405,7 +406,7 @@ QCoro::Task<QJsonObject> CoreProcessTunnel::prepareCapture(QJsonObject config, b
         co_return systemProxyConfig(config, m_systemProxyPort);
     }
     if (!m_capture.available()) {
-        qDebug() << "CoreProcessTunnel: the network helper is not installed; only the proxy is offered";
+        qCDebug(lcTunnel) << "CoreProcessTunnel: the network helper is not installed; only the proxy is offered";
         setScope(TunnelScope::ProxyOnlyNoHelper);
         co_return config;
     }
@@ -426,7 +427,7 @@ QCoro::Task<void> CoreProcessTunnel::engageCapture()
     if (m_systemProxyPrepared) {
         m_systemProxyApplied = m_systemProxy->apply(u"127.0.0.1:%1"_s.arg(m_systemProxyPort));
         if (!m_systemProxyApplied)
-            qDebug() << "CoreProcessTunnel: the system proxy settings were refused; only the proxy is offered";
+            qCDebug(lcTunnel) << "CoreProcessTunnel: the system proxy settings were refused; only the proxy is offered";
         setScope(m_systemProxyApplied ? TunnelScope::SystemProxy : TunnelScope::ProxyOnlyHelperFailed);
         co_return;
     }
@@ -435,7 +436,7 @@ QCoro::Task<void> CoreProcessTunnel::engageCapture()
         m_captureEngaged = true;
         setScope(TunnelScope::WholeDevice);
     } catch (const std::exception &error) {
-        qDebug() << "CoreProcessTunnel: capture refused; only the proxy is offered:" << error.what();
+        qCDebug(lcTunnel) << "CoreProcessTunnel: capture refused; only the proxy is offered:" << error.what();
         setScope(TunnelScope::ProxyOnlyHelperFailed);
     }
 }
@@ -445,14 +446,14 @@ QCoro::Task<void> CoreProcessTunnel::releaseCapture(bool liftKillSwitch)
     m_capturePrepared = false;
     m_systemProxyPrepared = false;
     if (std::exchange(m_systemProxyApplied, false) && !m_systemProxy->restore())
-        qDebug() << "CoreProcessTunnel: cannot put back the user's system proxy settings";
+        qCDebug(lcTunnel) << "CoreProcessTunnel: cannot put back the user's system proxy settings";
     try {
         if (std::exchange(m_captureEngaged, false))
             co_await m_capture.release();
         if (liftKillSwitch && std::exchange(m_killSwitchHeld, false))
             co_await m_capture.liftKillSwitch();
     } catch (const std::exception &error) {
-        qDebug() << "CoreProcessTunnel: the network helper did not take the release:" << error.what();
+        qCDebug(lcTunnel) << "CoreProcessTunnel: the network helper did not take the release:" << error.what();
     }
     if (liftKillSwitch) {
         setScope(TunnelScope::ProxyOnly); // the next run reports its own scope afresh
@@ -497,7 +498,7 @@ QCoro::Task<void> CoreProcessTunnel::restoreHelperRules()
             if (m_captureEngaged)
                 state = co_await m_capture.engage();
         } catch (const std::exception &error) {
-            qDebug() << "CoreProcessTunnel: the network helper did not take its rules back:" << error.what();
+            qCDebug(lcTunnel) << "CoreProcessTunnel: the network helper did not take its rules back:" << error.what();
             state.reset();
         }
         if (!self)
@@ -506,7 +507,7 @@ QCoro::Task<void> CoreProcessTunnel::restoreHelperRules()
             continue; // held again, unless the connection closed once more meanwhile
         m_helperRulesLost = true;
         if (waiting.elapsed() >= m_limits.helperReturn.count()) {
-            qDebug() << "CoreProcessTunnel: the network helper is gone; the whole device is no longer carried";
+            qCDebug(lcTunnel) << "CoreProcessTunnel: the network helper is gone; the whole device is no longer carried";
             m_helperRulesLost = false;
             if (std::exchange(m_captureEngaged, false))
                 setScope(TunnelScope::ProxyOnlyHelperLost);
@@ -559,7 +560,7 @@ void CoreProcessTunnel::setKillSwitch(bool on)
         try {
             co_await self->m_capture.liftKillSwitch();
         } catch (const std::exception &error) {
-            qDebug() << "CoreProcessTunnel: the network helper did not lift the kill switch:" << error.what();
+            qCDebug(lcTunnel) << "CoreProcessTunnel: the network helper did not lift the kill switch:" << error.what();
         }
     }(this);
 }
@@ -583,7 +584,7 @@ void CoreProcessTunnel::onCoreFinished(QProcess *process)
 {
     if (process != m_process || m_phase == Phase::Stopping)
         return;
-    qDebug().noquote() << u"CoreProcessTunnel: the tunnel core exited on its own (code %1): %2"_s.arg(
+    qCDebug(lcTunnel).noquote() << u"CoreProcessTunnel: the tunnel core exited on its own (code %1): %2"_s.arg(
         process->exitCode()).arg(scrubbedCoreOutput());
     tearDown();
     // The user still wants the tunnel: a kill switch stays until they stop.

@@ -1,5 +1,6 @@
 #include "tunnel/delay_test.h"
 
+#include "core/log_categories.h"
 #include "core/task_join.h"
 #include "tunnel/tunnel_plugin.h"
 #include "tunnel/vless_link.h"
@@ -309,12 +310,12 @@ QCoro::Task<QList<ServerDelay>> DelayTester::measure(QList<DelayTarget> targets)
         try {
             outbound = buildVlessOutbound(parseVlessLink(targets.at(i).link), u"out-%1"_s.arg(i));
         } catch (const VlessLinkError &error) {
-            qDebug() << "DelayTester: a link is refused:" << error.what();
+            qCDebug(lcTunnel) << "DelayTester: a link is refused:" << error.what();
             continue;
         }
         if (const QString missing = m_core->unsupportedFeature({{u"outbounds"_s, QJsonArray{outbound}}});
             !missing.isEmpty()) {
-            qDebug().noquote() << "DelayTester:" << missing;
+            qCDebug(lcTunnel).noquote() << "DelayTester:" << missing;
             continue;
         }
         auto listener = std::make_unique<QTcpServer>();

@@ -1,5 +1,6 @@
 #include "tunnel/network_watch.h"
 
+#include "core/log_categories.h"
 #include "tunnel/network_watch_platform.h"
 
 #include <QDebug>
@@ -17,14 +18,14 @@ NetworkWatch::NetworkWatch(std::chrono::milliseconds settle, QObject *parent) : 
                 m_settle.start();
         },
         [this] {
-            qInfo() << "NetworkWatch: the machine resumed";
+            qCInfo(lcTunnel) << "NetworkWatch: the machine resumed";
             Q_EMIT resumed();
         });
     const std::optional<QStringList> routes = m_platform->readDefaultRoutes();
     m_readable = routes.has_value();
     m_routes = routes.value_or(QStringList());
     if (!m_readable)
-        qWarning() << "NetworkWatch: the routing table cannot be read; network changes go unnoticed";
+        qCWarning(lcTunnel) << "NetworkWatch: the routing table cannot be read; network changes go unnoticed";
 }
 
 NetworkWatch::~NetworkWatch() = default;
@@ -42,7 +43,7 @@ void NetworkWatch::_compareRoutes()
     const bool wasAvailable = isAvailable();
     m_readable = true;
     m_routes = *routes;
-    qInfo().noquote() << "NetworkWatch: default routes now:"
+    qCInfo(lcTunnel).noquote() << "NetworkWatch: default routes now:"
                       << (m_routes.isEmpty() ? QStringLiteral("none") : m_routes.join(QStringLiteral("; ")));
     if (isAvailable() != wasAvailable)
         Q_EMIT availabilityChanged(isAvailable());

@@ -1,6 +1,8 @@
 // The routing table over rtnetlink and logind's sleep signal over the system bus.
 #include "tunnel/network_watch_platform.h"
 
+#include "core/log_categories.h"
+
 #include <QDBusConnection>
 #include <QDebug>
 #include <QHash>
@@ -262,7 +264,7 @@ NetworkWatch::Platform::Platform(std::function<void()> routesMayHaveChanged, std
         && bus.connect(kLogin1Service, kLogin1Path, kLogin1Manager, kPrepareForSleep, &d->sleep,
                        SLOT(prepareForSleep(bool)));
     if (!d->watchingSleep)
-        qInfo() << "NetworkWatch: no system bus; waking from sleep goes unnoticed";
+        qCInfo(lcTunnel) << "NetworkWatch: no system bus; waking from sleep goes unnoticed";
 }
 
 NetworkWatch::Platform::~Platform()

@@ -1,5 +1,6 @@
 #include "tunnel/tunnel_status.h"
 
+#include "core/log_categories.h"
 #include "core/whole_number.h"
 
 #include <QDebug>
@@ -133,7 +134,7 @@ std::optional<TunnelStatus> TunnelStatusStream::accept(const QVariant &payload)
     QString why;
     const std::optional<TunnelStatus> status = parseTunnelStatus(payload, &why);
     if (!status) {
-        qDebug().noquote() << "TunnelPlugin: dropped malformed status event:" << why;
+        qCDebug(lcTunnel).noquote() << "TunnelPlugin: dropped malformed status event:" << why;
         return std::nullopt;
     }
     if (m_last == status)
@@ -144,5 +145,5 @@ std::optional<TunnelStatus> TunnelStatusStream::accept(const QVariant &payload)
 
 void TunnelStatusStream::error(const QString &message)
 {
-    qDebug().noquote() << "TunnelPlugin: status stream error:" << message;
+    qCDebug(lcTunnel).noquote() << "TunnelPlugin: status stream error:" << message;
 }

@@ -1,5 +1,6 @@
 #include "cubit/auth/auth_cubit.h"
 
+#include "core/log_categories.h"
 #include "core/preferences_store.h"
 #include "models/auth_result.h"
 #include "services/api_client.h"
@@ -93,7 +94,7 @@ QCoro::Task<std::optional<QString>> AuthCubit::_endStoredSession(int generation,
     try {
         co_await m_protector.forgetAll();
     } catch (const std::exception &error) {
-        qDebug() << "AuthCubit: stored tokens could be neither removed nor made unreadable:" << error.what();
+        qCDebug(lcSession) << "AuthCubit: stored tokens could be neither removed nor made unreadable:" << error.what();
         co_return tr("Your profile could not be written, so the next start may sign you in again. "
                      "Check the free disk space.");
     }
@@ -164,7 +165,7 @@ QCoro::Task<> AuthCubit::loadSession()
                 if (!co_await _upgradePlain(generation, kRefreshToken, storedRefresh, refreshToken))
                     co_return;
             } catch (const std::exception &error) {
-                qDebug() << "AuthCubit: stored session dropped:" << error.what();
+                qCDebug(lcSession) << "AuthCubit: stored session dropped:" << error.what();
                 restoreFailed = true;
             }
         }
@@ -274,7 +275,7 @@ QCoro::Task<> AuthCubit::_authenticate(Request request, QString email, QString p
         if (_current(generation))
             emit(state().copyWith({.submitting = false, .error = error.message, .errorCode = error.code}));
     } catch (const std::exception &error) {
-        qDebug() << "AuthCubit: sign-in failed:" << error.what();
+        qCDebug(lcSession) << "AuthCubit: sign-in failed:" << error.what();
         if (_current(generation))
             emit(state().copyWith({.submitting = false, .error = unknownError()}));
     }

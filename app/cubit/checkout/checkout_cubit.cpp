@@ -1,5 +1,6 @@
 #include "cubit/checkout/checkout_cubit.h"
 
+#include "core/log_categories.h"
 #include "api_exception.h"
 #include "api_service.h"
 #include "cubit/plans/plan_labels.h"
@@ -57,7 +58,7 @@ QCoro::Task<> CheckoutCubit::loadPricing()
         if (isCurrent(ticket))
             emit(state().failed({.pricingStatus = LoadStatus::failure}, error.message, error.code));
     } catch (const std::exception &error) {
-        qDebug() << "CheckoutCubit: pricing failed:" << error.what();
+        qCDebug(lcCheckout) << "CheckoutCubit: pricing failed:" << error.what();
         if (isCurrent(ticket))
             emit(state().failed({.pricingStatus = LoadStatus::failure}, tr("Failed to load pricing."),
                                 std::nullopt));
@@ -82,7 +83,7 @@ QCoro::Task<std::optional<CheckoutQuote>> CheckoutCubit::loadQuote(QString cycle
         if (isCurrent(ticket))
             emit(state().failed({.quoteStatus = LoadStatus::failure}, error.message, error.code));
     } catch (const std::exception &error) {
-        qDebug() << "CheckoutCubit: quote failed:" << error.what();
+        qCDebug(lcCheckout) << "CheckoutCubit: quote failed:" << error.what();
         if (isCurrent(ticket))
             emit(state().failed({.quoteStatus = LoadStatus::failure}, tr("Failed to get a quote."),
                                 std::nullopt));
@@ -112,7 +113,7 @@ QCoro::Task<std::optional<PromoValidation>> CheckoutCubit::validatePromo(QString
         if (isCurrent(ticket))
             emit(state().failed({.promoChecking = false}, error.message, error.code));
     } catch (const std::exception &error) {
-        qDebug() << "CheckoutCubit: promo check failed:" << error.what();
+        qCDebug(lcCheckout) << "CheckoutCubit: promo check failed:" << error.what();
         if (isCurrent(ticket))
             emit(state().failed({.promoChecking = false}, tr("Failed to verify the code."), std::nullopt));
     }
@@ -150,7 +151,7 @@ QCoro::Task<std::optional<CheckoutResult>> CheckoutCubit::startCheckout(QString 
         if (isCurrent(ticket))
             emit(state().failed({.submitting = false}, error.message, error.code));
     } catch (const std::exception &error) {
-        qDebug() << "CheckoutCubit: checkout failed:" << error.what();
+        qCDebug(lcCheckout) << "CheckoutCubit: checkout failed:" << error.what();
         if (isCurrent(ticket))
             emit(state().failed({.submitting = false}, tr("Failed to start purchase."), std::nullopt));
     }
@@ -166,7 +167,7 @@ QCoro::Task<std::optional<PaymentModel>> CheckoutCubit::checkStatus(QString paym
             co_return payment;
     } catch (const std::exception &error) {
         // Not paid yet as far as the caller knows; it keeps asking.
-        qDebug() << "CheckoutCubit: status check failed:" << error.what();
+        qCDebug(lcCheckout) << "CheckoutCubit: status check failed:" << error.what();
     }
     co_return std::nullopt;
 }

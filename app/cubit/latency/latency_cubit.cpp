@@ -1,5 +1,6 @@
 #include "cubit/latency/latency_cubit.h"
 
+#include "core/log_categories.h"
 #include "api_service.h"
 #include "core/preferences_store.h"
 #include "cubit/servers/servers_cubit.h"
@@ -105,7 +106,7 @@ QCoro::Task<bool> LatencyCubit::measure(bool force)
         }
         co_await m_tester.measure(targets);
     } catch (const std::exception &error) {
-        qDebug() << "LatencyCubit: the delay test failed:" << error.what();
+        qCDebug(lcContent) << "LatencyCubit: the delay test failed:" << error.what();
     }
     if (!self)
         co_return false;

@@ -1,5 +1,6 @@
 #include "cubit/news/news_cubit.h"
 
+#include "core/log_categories.h"
 #include "api_exception.h"
 #include "api_service.h"
 
@@ -27,7 +28,7 @@ QCoro::Task<> NewsCubit::load()
     } catch (const ApiException &error) {
         emit(state().copyWith(LoadStatus::failure, {.error = error.message}));
     } catch (const std::exception &error) {
-        qDebug() << "NewsCubit: load failed:" << error.what();
+        qCDebug(lcContent) << "NewsCubit: load failed:" << error.what();
         emit(state().copyWith(LoadStatus::failure, {.error = tr("Failed to load news.")}));
     }
 }

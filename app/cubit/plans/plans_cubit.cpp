@@ -1,5 +1,6 @@
 #include "cubit/plans/plans_cubit.h"
 
+#include "core/log_categories.h"
 #include "api_service.h"
 #include "cubit/plans/plan_labels.h"
 #include "l10n/money.h"
@@ -34,7 +35,7 @@ QCoro::Task<> PlansCubit::load()
         emit(state().copyWith(LoadStatus::success, std::move(plans)));
     } catch (const std::exception &error) {
         // The service's own message is not shown here, only this one.
-        qDebug() << "PlansCubit: load failed:" << error.what();
+        qCDebug(lcCheckout) << "PlansCubit: load failed:" << error.what();
         emit(state().copyWith(LoadStatus::failure, std::nullopt, tr("Failed to load plan list.")));
     }
 }

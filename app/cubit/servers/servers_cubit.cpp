@@ -1,5 +1,6 @@
 #include "cubit/servers/servers_cubit.h"
 
+#include "core/log_categories.h"
 #include "api_exception.h"
 #include "api_service.h"
 
@@ -30,7 +31,7 @@ QCoro::Task<> ServersCubit::load()
     } catch (const ApiException &error) {
         emit(state().copyWith({.status = LoadStatus::failure, .error = error.message}));
     } catch (const std::exception &error) {
-        qDebug() << "ServersCubit: load failed:" << error.what();
+        qCDebug(lcContent) << "ServersCubit: load failed:" << error.what();
         emit(state().copyWith({.status = LoadStatus::failure, .error = tr("Failed to load servers.")}));
     }
 }

@@ -1,5 +1,6 @@
 #include "cubit/store/store_cubit.h"
 
+#include "core/log_categories.h"
 #include "api_exception.h"
 #include "api_service.h"
 #include "core/task_join.h"
@@ -49,7 +50,7 @@ QCoro::Task<> StoreCubit::load()
     } catch (const std::exception &error) {
         if (!self)
             co_return;
-        qDebug() << "StoreCubit: load failed:" << error.what();
+        qCDebug(lcCheckout) << "StoreCubit: load failed:" << error.what();
         emit(state().copyWith({.status = LoadStatus::failure, .error = tr("Failed to load plans.")}));
     }
 }

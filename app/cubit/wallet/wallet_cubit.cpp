@@ -1,5 +1,6 @@
 #include "cubit/wallet/wallet_cubit.h"
 
+#include "core/log_categories.h"
 #include "api_exception.h"
 #include "api_service.h"
 #include "core/task_join.h"
@@ -45,7 +46,7 @@ QCoro::Task<> WalletCubit::load()
     } catch (const std::exception &error) {
         if (!self)
             co_return;
-        qDebug() << "WalletCubit: load failed:" << error.what();
+        qCDebug(lcCheckout) << "WalletCubit: load failed:" << error.what();
         emit(state().copyWith({.status = LoadStatus::failure, .error = tr("Failed to load wallet.")}));
     }
 }
@@ -59,7 +60,7 @@ QCoro::Task<std::optional<QpayInvoice>> WalletCubit::createTopup(qint64 amountMn
     } catch (const ApiException &error) {
         emit(state().copyWith({.error = error.message}));
     } catch (const std::exception &error) {
-        qDebug() << "WalletCubit: top-up failed:" << error.what();
+        qCDebug(lcCheckout) << "WalletCubit: top-up failed:" << error.what();
         emit(state().copyWith({.error = tr("Failed to create invoice.")}));
     }
     co_return std::nullopt;

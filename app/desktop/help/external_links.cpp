@@ -1,5 +1,7 @@
 #include "desktop/help/external_links.h"
 
+#include "core/log_categories.h"
+
 #include <QDebug>
 #include <QDesktopServices>
 
@@ -36,7 +38,7 @@ bool ExternalLinks::isAllowed(const QUrl &url)
 bool ExternalLinks::open(const QUrl &url)
 {
     if (!isAllowed(url)) {
-        qDebug() << "ExternalLinks: refused" << url.scheme() << "address";
+        qCDebug(lcUi) << "ExternalLinks: refused" << url.scheme() << "address";
         return false;
     }
     return QDesktopServices::openUrl(url);

@@ -1,5 +1,6 @@
 #include "link_launcher.h"
 
+#include "core/log_categories.h"
 #include "news_model.h"
 
 #include <QDebug>
@@ -10,11 +11,11 @@ bool LinkLauncher::openWebLink(const QString &address)
 {
     const QUrl url(address.trimmed(), QUrl::StrictMode);
     if (!NewsModel::isWebAddress(url)) {
-        qDebug() << "LinkLauncher: not a web address, not opened; scheme:" << url.scheme();
+        qCDebug(lcUi) << "LinkLauncher: not a web address, not opened; scheme:" << url.scheme();
         return false;
     }
     if (!QDesktopServices::openUrl(url)) {
-        qDebug() << "LinkLauncher: the system could not open the link";
+        qCDebug(lcUi) << "LinkLauncher: the system could not open the link";
         return false;
     }
     return true;

@@ -1,5 +1,7 @@
 #include "art_layers.h"
 
+#include "core/log_categories.h"
+
 #include <QDebug>
 #include <QFile>
 #include <QXmlStreamReader>
@@ -36,7 +38,7 @@ QString readMarkElements()
 {
     QFile file(QStringLiteral(":/assets/icon/tovra-app-icon.svg"));
     if (!file.open(QIODevice::ReadOnly)) {
-        qWarning() << "OnboardingArt: brand mark asset missing";
+        qCWarning(lcUi) << "OnboardingArt: brand mark asset missing";
         return {};
     }
     QString elements;
@@ -51,7 +53,7 @@ QString readMarkElements()
         xml.skipCurrentElement();
     }
     if (xml.hasError())
-        qWarning() << "OnboardingArt: brand mark asset unreadable:" << xml.errorString();
+        qCWarning(lcUi) << "OnboardingArt: brand mark asset unreadable:" << xml.errorString();
     return elements;
 }
 

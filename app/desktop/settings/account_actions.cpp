@@ -1,5 +1,6 @@
 #include "desktop/settings/account_actions.h"
 
+#include "core/log_categories.h"
 #include "core/preferences_store.h"
 #include "cubit/auth/auth_cubit.h"
 #include "cubit/vpn/vpn_cubit.h"
@@ -70,7 +71,7 @@ QCoro::Task<> AccountActions::signOut()
         co_await m_vpn.disconnect();
     } catch (const std::exception &error) {
         // The session ends all the same; the tunnel's own teardown reports its failures.
-        qDebug() << "AccountActions: disconnect before sign-out failed:" << error.what();
+        qCDebug(lcSession) << "AccountActions: disconnect before sign-out failed:" << error.what();
     }
     if (m_resetWallet)
         m_resetWallet();

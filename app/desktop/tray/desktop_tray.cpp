@@ -1,5 +1,6 @@
 #include "desktop_tray.h"
 
+#include "core/log_categories.h"
 #include "cubit/vpn/vpn_cubit.h"
 
 #include <QAction>
@@ -23,7 +24,7 @@ QIcon trayIcon()
 
 void logInitFailure(const QString &reason)
 {
-    qDebug().noquote() << QStringLiteral("DesktopTray: init амжилтгүй — ") + reason;
+    qCDebug(lcUi).noquote() << QStringLiteral("DesktopTray: init амжилтгүй — ") + reason;
 }
 
 // Waits for the connection to stop, then takes the process down even if the tray went away.

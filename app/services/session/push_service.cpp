@@ -1,5 +1,7 @@
 #include "services/session/push_service.h"
 
+#include "core/log_categories.h"
+
 #include <QDebug>
 
 QCoro::Task<> PushService::init()
@@ -7,7 +9,7 @@ QCoro::Task<> PushService::init()
     if (!m_initialised) {
         m_initialised = true;
         ++m_initialisations;
-        qDebug().noquote() << QStringLiteral("PushService: платформ push дэмжихгүй — алгаслаа");
+        qCDebug(lcSession).noquote() << QStringLiteral("PushService: платформ push дэмжихгүй — алгаслаа");
     }
     co_return;
 }

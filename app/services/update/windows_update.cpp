@@ -1,5 +1,6 @@
 #include "windows_update.h"
 
+#include "core/log_categories.h"
 #include "api_client.h"
 #include "core/method_channel.h"
 #include "core/update_directory_channel_name.h"
@@ -21,8 +22,6 @@
 #endif
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcUpdate, "tovra.update")
 
 const QString kUnavailable = QStringLiteral("Windows update unavailable");
 const QString kNoDirectory = QStringLiteral("Protected update directory unavailable");

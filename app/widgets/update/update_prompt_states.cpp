@@ -1,5 +1,6 @@
 #include "update_prompt_states.h"
 
+#include "core/log_categories.h"
 #include "app_updates.h"
 
 #include <QDebug>
@@ -118,9 +119,9 @@ QCoro::Task<> UpdateInstallState::runInstall(QPointer<UpdateInstallState> self, 
         co_await updates->install(result, onVerified, onProgress);
         co_return;
     } catch (const std::exception &error) {
-        qDebug() << "UpdateInstallState: update failed:" << error.what();
+        qCDebug(lcUpdate) << "UpdateInstallState: update failed:" << error.what();
     } catch (...) {
-        qDebug() << "UpdateInstallState: update failed";
+        qCDebug(lcUpdate) << "UpdateInstallState: update failed";
     }
     if (self) {
         self->m_failed = true;
