@@ -26,7 +26,7 @@ fi
 if [ ! -f "$build/build.ninja" ]; then
     cmake -S "$top" -B "$build" "${configure[@]}" >&2
 fi
-targets=(tovra_vpn_mobile tovra-tunnel tovra-netd tovra-install-update tovra_man_pages)
+targets=(tovra_vpn_mobile tovra-tunnel tovra-netd tovra-install-update tovra_package_docs)
 cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]}" >&2
 
 # The one file of this version: an old one of the same name would hide a packaging failure.
