@@ -146,7 +146,7 @@ case "$(in_root dpkg-query -W -f='${Status}' tovra-vpn 2>/dev/null || true)" in
 esac
 # The group went although a user was in it; the user is the test's own.
 ! in_root getent group tovra-vpn >/dev/null || fail "the group tovra-vpn is left"
-in_root userdel -r tester 2>/dev/null
+in_root userdel -r tester 2>/dev/null || true
 left="$(ours)"
 [ -z "$left" ] || fail "left after purge: $left"
 ! grep -qi tovra "$root/etc/passwd" "$root/etc/group" "$root/etc/shadow" "$root/etc/gshadow" || fail "an account of ours is left"

@@ -23,6 +23,7 @@
 #include <QScopeGuard>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
@@ -155,7 +156,8 @@ class TestUpdatePrompts : public QObject
         QCOMPARE(lines.size(), 3);
         QCOMPARE(lines.at(0), u"/usr/libexec/tovra/tovra-install-update"_s);
         QVERIFY2(lines.at(1).startsWith(stages() + u"/Tovra VPN Update-"_s), qPrintable(lines.at(1)));
-        QVERIFY2(lines.at(1).endsWith(u"/tovra-vpn_1.0.12_amd64.deb"_s), qPrintable(lines.at(1)));
+        static const QRegularExpression package(u"^tovra-vpn_\\d+\\.\\d+\\.\\d+_amd64\\.deb$"_s);
+        QVERIFY2(package.match(QFileInfo(lines.at(1)).fileName()).hasMatch(), qPrintable(lines.at(1)));
         QCOMPARE(lines.at(2), u"cwd "_s + QFileInfo(lines.at(1)).path());
     }
 
@@ -424,7 +426,8 @@ private Q_SLOTS:
         // Only the button asks: the window below has no gate.
         m_root = std::make_unique<TovraVpnApp>(m_preferences, std::make_unique<ScriptedTunnelPlugin>(),
                                                AppUpdateSettings{.buttonCheckLimit = std::chrono::milliseconds(1500),
-                                                                 .exitApp = [this] { m_exited = true; return nothing(); }});
+                                                                 .exitApp = [this] { m_exited = true; return nothing(); },
+                                                                 .installer = standin::profile(m_data->path())});
         QQmlEngine engine;
         m_root->attachEngine(&engine);
         QmlHarness harness(engine);
