@@ -2,7 +2,8 @@
 # Builds the Debian package tovra-vpn_<version>_amd64.deb with CPack and checks it with lintian.
 #   scripts/package.sh                       the version of the sources, from the build tree build/
 #   scripts/package.sh --version 1.0.12+12   the same sources as another version (an upgrade test's
-#                                            second package), in a build tree of its own
+#                                            second package), from a copy of the sources with a
+#                                            build tree of its own
 #   --no-lintian                             skip the lintian check
 # Prints the package's path last. TOVRA_BUILD_DIR names the build tree as for scripts/build.sh.
 set -euo pipefail
@@ -20,7 +21,18 @@ done
 
 configure=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo)
 if [ -n "$version" ]; then
-    build="$build/package-$version"
+    # The copy keeps its build tree where this tree keeps build/, so every compiler command reads
+    # the same relative to its sources and the compiler cache has all but the version's files.
+    # Only changed files are copied (times kept), so a second run rebuilds what changed.
+    copy="$build/package-$version/source"
+    mkdir -p "$copy"
+    mapfile -t files < <(cd "$top" && git ls-files --cached --others --exclude-standard |
+        while IFS= read -r file; do [ -f "$file" ] && printf '%s\n' "$file"; done | sort)
+    (cd "$top" && cp -a --parents -u -- "${files[@]}" "$copy/")
+    (cd "$copy" && find . -path ./build -prune -o -type f -print | sed 's|^\./||' | sort |
+        comm -23 - <(printf '%s\n' "${files[@]}") | while IFS= read -r gone; do rm -f -- "$gone"; done)
+    top="$copy"
+    build="$copy/build"
     configure+=("-DTOVRA_VERSION_OVERRIDE=$version")
 fi
 if [ ! -f "$build/build.ninja" ]; then

@@ -26,11 +26,11 @@ done
 tarball="$("$top/tests/package/debian-root.sh")" # exits 77 itself when no root can be made
 say "clean root: $tarball"
 
-first="$(TOVRA_BUILD_DIR="$build" "$top/scripts/package.sh" --no-lintian | tail -n1)"
+first="$(TOVRA_BUILD_DIR="$build" nice -n 5 "$top/scripts/package.sh" --no-lintian | tail -n1)"
 version="$(dpkg-deb --field "$first" Version)"
 [[ "$version" =~ ^([0-9]+)\.([0-9]+)\.([0-9]+)\+([0-9]+)$ ]] || fail "unexpected version $version"
 next="${BASH_REMATCH[1]}.${BASH_REMATCH[2]}.$((BASH_REMATCH[3] + 1))+$((BASH_REMATCH[4] + 1))"
-second="$(TOVRA_BUILD_DIR="$build" "$top/scripts/package.sh" --no-lintian --version "$next" | tail -n1)"
+second="$(TOVRA_BUILD_DIR="$build" nice -n 5 "$top/scripts/package.sh" --no-lintian --version "$next" | tail -n1)"
 [ "$(dpkg-deb --field "$second" Version)" = "$next" ] || fail "the second build is not version $next"
 say "packages: $(basename "$first") ($(stat -c %s "$first") bytes), $(basename "$second")"
 
@@ -40,6 +40,7 @@ netns="tovra-package-$$"
 service_pid=""
 mounts=()
 cleanup() {
+    set +e
     [ -n "$service_pid" ] && kill "$service_pid" 2>/dev/null && wait "$service_pid" 2>/dev/null
     for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do umount -l "${mounts[i]}" 2>/dev/null || true; done
     ip netns del "$netns" 2>/dev/null || true
@@ -95,7 +96,10 @@ while IFS= read -r -t 60 line <&"${SERVICE[0]}"; do # its first lines, a fractio
     [[ "$line" == *"listening on"* ]] && { ready=1; break; }
 done
 ((ready)) || { cat "$work/service.log"; fail "the development service did not start"; }
-cat <&"${SERVICE[0]}" >>"$work/service.log" &
+# The rest of its output, read on so that it never blocks on a full pipe; a coprocess's own
+# descriptor does not reach a background job, a copy of it does.
+exec {service_output}<&"${SERVICE[0]}"
+cat <&"$service_output" >>"$work/service.log" &
 cp "$service_data/ca.pem" "$root/tmp/service-ca.pem"
 chmod 0644 "$root/tmp/service-ca.pem"
 
