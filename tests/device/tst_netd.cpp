@@ -18,6 +18,7 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -96,6 +97,7 @@ private Q_SLOTS:
     void restartAfterSigkillLeavesNoRules();
     void exitOnTermRemovesTheTable();
     void removeTableAfterACrash();
+    void servesWithTheUnitsCapabilitiesOnly();
 
 private:
     bool tableExists();
@@ -508,6 +510,38 @@ void TestNetd::removeTableAfterACrash()
     QVERIFY(!tableExists());
     // Nothing to remove is no failure.
     QCOMPARE(QProcess::execute(u"ip"_s, remove), 0);
+}
+
+// The helper as the package's unit runs it: the socket handed over by socket activation, nothing
+// but CAP_NET_ADMIN in its bounding set, no new privileges, serving a group.
+void TestNetd::servesWithTheUnitsCapabilitiesOnly()
+{
+    REQUIRE_NAMESPACES();
+    const QString activate = QStandardPaths::findExecutable(u"systemd-socket-activate"_s);
+    const QString setpriv = QStandardPaths::findExecutable(u"setpriv"_s);
+    if (activate.isEmpty() || setpriv.isEmpty())
+        QSKIP("needs systemd-socket-activate (systemd) and setpriv (util-linux)");
+    QFile::remove(m_socket);
+    QProcess helper;
+    helper.setProcessChannelMode(QProcess::ForwardedChannels);
+    helper.start(u"ip"_s, m_network->client.exec().mid(1)
+                              + QStringList{activate, u"--listen="_s + m_socket, setpriv, u"--bounding-set=-all,+net_admin"_s,
+                                            u"--inh-caps=-all"_s, u"--no-new-privs"_s, u"--"_s,
+                                            qEnvironmentVariable("TOVRA_NETD"), u"--group"_s, u"root"_s});
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_socket), 10000);
+    QLocalSocket socket;
+    QVERIFY(connectTo(socket)); // the helper starts on this first connection
+    QCOMPARE(ask(socket, kKillSwitch).value(u"ok"_s).toBool(), true);
+    QVERIFY(tableExists());
+
+    QFile status(u"/proc/%1/status"_s.arg(helper.processId()));
+    QVERIFY(status.open(QIODevice::ReadOnly));
+    const QByteArray text = status.readAll();
+    QVERIFY2(text.contains("\nCapBnd:\t0000000000001000\n"), text.constData()); // CAP_NET_ADMIN alone
+    QVERIFY2(text.contains("\nNoNewPrivs:\t1\n"), text.constData());
+
+    QVERIFY(stopHelper(helper));
+    QVERIFY(!tableExists());
 }
 
 QTEST_GUILESS_MAIN(TestNetd)
