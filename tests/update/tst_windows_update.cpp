@@ -343,7 +343,7 @@ private Q_SLOTS:
         QTest::newRow("129 bytes") << digest + QByteArray(65, ' ') << QByteArray("text/plain") << 200 << kInvalidChecksum;
         QTest::newRow("63 digits") << digest.left(63) + '\n' << QByteArray("text/plain") << 200 << kInvalidChecksum;
         QTest::newRow("non-ASCII") << QByteArray("\xc3\xa9") + digest.left(62) << QByteArray("text/plain") << 200 << kInvalidChecksum;
-        QTest::newRow("sha256sum line") << digest + "  TovraVPN-Setup.run\n" << QByteArray("text/plain") << 200 << kInvalidChecksum;
+        QTest::newRow("sha256sum line") << digest + "  tovra-vpn_1.0.12_amd64.deb\n" << QByteArray("text/plain") << 200 << kInvalidChecksum;
         QTest::newRow("not published") << QByteArray("{}") << QByteArray("application/json") << 404 << kResource;
         QTest::newRow("html page") << digest << QByteArray("text/html; charset=utf-8") << 200 << kResource;
     }
