@@ -261,7 +261,8 @@ int installUpdate(int argc, char **argv)
     if (package != kPackage)
         fail(3, "the package is " + package + ", not " + kPackage);
 
-    const int status = run({kAptGet, "install", "--yes", "--no-install-recommends", copy.file});
+    // Never removes another package to make room, never installs an older version.
+    const int status = run({kAptGet, "install", "--yes", "--no-remove", "--no-install-recommends", copy.file});
     if (status != 0)
         fail(4, "apt-get could not install the package (status " + std::to_string(status) + ")");
     return 0;
