@@ -71,8 +71,10 @@ bool isSafeVersion(const QString &version)
 
 QString ReleaseStore::installerFileName(const QString &platform, const QString &version)
 {
-    const QString suffix = platform == QLatin1String("windows") ? QStringLiteral(".exe") : QStringLiteral(".run");
-    return QStringLiteral("TovraVPN-Setup-") + version + suffix;
+    // Windows: an Inno Setup installer; Linux: the Debian package.
+    if (platform == QLatin1String("windows"))
+        return QStringLiteral("TovraVPN-Setup-") + version + QStringLiteral(".exe");
+    return QStringLiteral("tovra-vpn_") + version + QStringLiteral("_amd64.deb");
 }
 
 bool ReleaseStore::open(const QString &dataDir, const QString &seedPath, QString *error)

@@ -15,7 +15,7 @@ struct DevRelease
     QString minSupported;
     QString notes;
     QString url;          // empty: the service's own download address for the installer
-    QString fileName;     // TovraVPN-Setup-<latest>.exe / .run
+    QString fileName;     // TovraVPN-Setup-<latest>.exe / tovra-vpn_<latest>_amd64.deb
     QByteArray sha256;    // lower-case hexadecimal digits of the installer
     qint64 size = 0;
 };

@@ -3,6 +3,7 @@
 #include "root/window_controller.h"
 #include "host_platform.h"
 #include "host_window.h"
+#include "sign_in_check.h"
 #include "update_directory_channel.h"
 
 #include <QApplication>
@@ -12,6 +13,8 @@
 #include <QQuickWindow>
 #include <QtQml/QQmlExtensionPlugin>
 
+#include <memory>
+
 Q_IMPORT_QML_PLUGIN(TovraPlugin)
 
 int main(int argc, char *argv[])
@@ -19,6 +22,9 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TovraVPN"));
     QApplication::setOrganizationName(QStringLiteral("Tovra"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("mn.tovra.vpn"));
+    const QString signInEmail = SignInCheck::requestedEmail(QCoreApplication::arguments());
+    const QString signInPassword = signInEmail.isEmpty() ? QString() : SignInCheck::readPassword();
     QIcon icon;
     for (int size : {16, 24, 32, 48, 64, 128, 256, 512})
         icon.addFile(QStringLiteral(":/assets/icon/png/tovra-app-icon-%1.png").arg(size), QSize(size, size));
@@ -49,5 +55,10 @@ int main(int argc, char *argv[])
     // Destroying the main window (the tray's "Quit") ends the process.
     QObject::connect(window, &QObject::destroyed, &app, &QCoreApplication::quit);
     hostWindow.revealAfterFirstFrame();
+    std::unique_ptr<SignInCheck> signInCheck;
+    if (!signInEmail.isEmpty()) {
+        signInCheck = std::make_unique<SignInCheck>(root.auth(), window, signInEmail, signInPassword);
+        signInCheck->start();
+    }
     return app.exec();
 }

@@ -43,8 +43,8 @@ QByteArray refusal(const QString &message)
 
 } // namespace
 
-NetdService::NetdService(uid_t servedUid, Apply apply, QObject *parent)
-    : QObject(parent), m_servedUid(servedUid), m_apply(std::move(apply))
+NetdService::NetdService(Permits permits, Apply apply, QObject *parent)
+    : QObject(parent), m_permits(std::move(permits)), m_apply(std::move(apply))
 {
 }
 
@@ -66,7 +66,7 @@ QString NetdService::clear()
 void NetdService::accept(QLocalSocket *socket)
 {
     const std::optional<uid_t> uid = peerUid(socket);
-    if (!uid || *uid != m_servedUid) {
+    if (!uid || !m_permits(*uid)) {
         qCWarning(lcNetd).noquote() << u"tovra-netd: refused a connection from uid %1"_s.arg(uid ? qint64(*uid) : -1);
         turnAway(socket);
         return;

@@ -13,7 +13,7 @@
 class QLocalServer;
 class QLocalSocket;
 
-// The helper's service: takes requests from connections of the one user it serves and keeps the
+// The helper's service: takes requests from connections of the users it serves and keeps the
 // packet filter in step with them. The capture belongs to the connection that turned it on and
 // ends with it (the client's core is gone then too); the kill switch stays until it is turned off,
 // so a client that dies does not let traffic out.
@@ -23,8 +23,10 @@ class NetdService : public QObject
 public:
     // `apply` installs a ruleset and returns the error text (empty on success).
     using Apply = std::function<QString(const QByteArray &ruleset)>;
+    // Whether a peer of this uid may send requests.
+    using Permits = std::function<bool(uid_t)>;
 
-    NetdService(uid_t servedUid, Apply apply, QObject *parent = nullptr);
+    NetdService(Permits permits, Apply apply, QObject *parent = nullptr);
 
     // Serves connections arriving at `server` (listening already).
     void serve(QLocalServer *server);
@@ -35,14 +37,14 @@ public:
 
 private:
     void accept(QLocalSocket *socket);
-    // Answers a peer that is not the served user "not permitted" and ends the connection.
+    // Answers a peer that is not served "not permitted" and ends the connection.
     void turnAway(QLocalSocket *socket);
     void readRequests(QLocalSocket *socket);
     QByteArray answer(QLocalSocket *socket, const QByteArray &line);
     QString enforce(const NetdPolicy &next);
     void dropCaptureOf(QLocalSocket *socket);
 
-    uid_t m_servedUid;
+    Permits m_permits;
     Apply m_apply;
     NetdPolicy m_policy;
     QLocalSocket *m_captureOwner = nullptr;

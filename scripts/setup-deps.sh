@@ -16,6 +16,7 @@ packages=(
     xvfb xauth x11-utils xdotool imagemagick librsvg2-bin libgl1-mesa-dri curl bc jq python3 tzdata
     g++-mingw-w64-x86-64-posix wine wine64
     clang
+    dpkg-dev lintian mmdebstrap
 )
 
 missing=()

@@ -18,10 +18,12 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -87,17 +89,21 @@ private Q_SLOTS:
     void cleanupTestCase();
     void rulesetsAreAcceptedByNftables_data();
     void rulesetsAreAcceptedByNftables();
-    void refusesAnotherUser();
+    void refusesThoseItDoesNotServe_data();
+    void refusesThoseItDoesNotServe();
+    void servesTheMembersOfItsGroup();
     void answersMalformedRequestsWithoutChangingRules();
     void closedConnectionEndsItsCaptureButNotTheKillSwitch();
     void restartAfterSigkillLeavesNoRules();
     void exitOnTermRemovesTheTable();
+    void removeTableAfterACrash();
+    void servesWithTheUnitsCapabilitiesOnly();
 
 private:
     bool tableExists();
-    // Starts the helper in the client namespace serving `user` and waits for its socket; null when
-    // it did not come up.
-    std::unique_ptr<QProcess> startHelper(const QString &user);
+    // Starts the helper in the client namespace serving whom `served` says ("--user 0", "--group
+    // root") and waits for its socket; null when it did not come up.
+    std::unique_ptr<QProcess> startHelper(const QStringList &served);
     // Connects `socket` to the helper.
     bool connectTo(QLocalSocket &socket)
     {
@@ -270,13 +276,13 @@ bool TestNetd::tableExists()
     return m_network->client.run({u"nft"_s, u"list"_s, u"table"_s, u"inet"_s, u"tovra"_s}) == 0;
 }
 
-std::unique_ptr<QProcess> TestNetd::startHelper(const QString &user)
+std::unique_ptr<QProcess> TestNetd::startHelper(const QStringList &served)
 {
     QFile::remove(m_socket);
     auto helper = std::make_unique<QProcess>();
     helper->setProcessChannelMode(QProcess::ForwardedChannels);
     helper->start(u"ip"_s, m_network->client.exec().mid(1)
-                               + QStringList{qEnvironmentVariable("TOVRA_NETD"), u"--user"_s, user, u"--socket"_s, m_socket});
+                               + QStringList{qEnvironmentVariable("TOVRA_NETD")} + served + QStringList{u"--socket"_s, m_socket});
     if (!QTest::qWaitFor([this] { return QFile::exists(m_socket); }, 10000))
         return nullptr;
     return helper;
@@ -341,14 +347,31 @@ void TestNetd::rulesetsAreAcceptedByNftables()
     QVERIFY(!tableExists());
 }
 
-void TestNetd::refusesAnotherUser()
+void TestNetd::refusesThoseItDoesNotServe_data()
+{
+    QTest::addColumn<QStringList>("served");
+    QTest::addColumn<uint>("owner");
+    QTest::addColumn<uint>("group");
+    QTest::addColumn<int>("mode");
+    // The test runs as root, who is neither nobody nor in nogroup.
+    QTest::newRow("another user") << QStringList{u"--user"_s, u"65534"_s} << 65534u << 65534u << 0600;
+    QTest::newRow("a group without this user") << QStringList{u"--group"_s, u"nogroup"_s} << 0u << 65534u << 0660;
+}
+
+void TestNetd::refusesThoseItDoesNotServe()
 {
     REQUIRE_NAMESPACES();
-    const auto helper = startHelper(u"65534"_s); // serves nobody; the test runs as root
+    QFETCH(QStringList, served);
+    QFETCH(uint, owner);
+    QFETCH(uint, group);
+    QFETCH(int, mode);
+    const auto helper = startHelper(served);
     QVERIFY(helper);
-    QCOMPARE(QFileInfo(m_socket).ownerId(), 65534u);
-    QCOMPARE(QFileInfo(m_socket).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
-             QFile::Permissions());
+    struct stat socket{};
+    QCOMPARE(::stat(QFile::encodeName(m_socket).constData(), &socket), 0);
+    QCOMPARE(uint(socket.st_uid), owner);
+    QCOMPARE(uint(socket.st_gid), group);
+    QCOMPARE(int(socket.st_mode & 07777), mode);
 
     // The client a user of another account would run: it must read why it was turned away, never
     // a reset, however its request and the helper's close cross (they often did).
@@ -362,10 +385,24 @@ void TestNetd::refusesAnotherUser()
     QVERIFY(stopHelper(*helper));
 }
 
+// The package's helper serves a group: a member (root is in group root) is served.
+void TestNetd::servesTheMembersOfItsGroup()
+{
+    REQUIRE_NAMESPACES();
+    const auto helper = startHelper({u"--group"_s, u"root"_s});
+    QVERIFY(helper);
+    QLocalSocket socket;
+    QVERIFY(connectTo(socket));
+    QCOMPARE(ask(socket, kKillSwitch).value(u"ok"_s).toBool(), true);
+    QVERIFY(tableExists());
+    QVERIFY(stopHelper(*helper));
+    QVERIFY(!tableExists());
+}
+
 void TestNetd::answersMalformedRequestsWithoutChangingRules()
 {
     REQUIRE_NAMESPACES();
-    const auto helper = startHelper(u"0"_s);
+    const auto helper = startHelper({u"--user"_s, u"0"_s});
     QVERIFY(helper);
     QLocalSocket socket;
     QVERIFY(connectTo(socket));
@@ -400,7 +437,7 @@ void TestNetd::answersMalformedRequestsWithoutChangingRules()
 void TestNetd::closedConnectionEndsItsCaptureButNotTheKillSwitch()
 {
     REQUIRE_NAMESPACES();
-    const auto helper = startHelper(u"0"_s);
+    const auto helper = startHelper({u"--user"_s, u"0"_s});
     QVERIFY(helper);
     {
         QLocalSocket client;
@@ -421,7 +458,7 @@ void TestNetd::closedConnectionEndsItsCaptureButNotTheKillSwitch()
 void TestNetd::restartAfterSigkillLeavesNoRules()
 {
     REQUIRE_NAMESPACES();
-    auto helper = startHelper(u"0"_s);
+    auto helper = startHelper({u"--user"_s, u"0"_s});
     QVERIFY(helper);
     {
         QLocalSocket socket;
@@ -433,7 +470,7 @@ void TestNetd::restartAfterSigkillLeavesNoRules()
     }
     QVERIFY(tableExists()); // what a crash leaves
 
-    helper = startHelper(u"0"_s);
+    helper = startHelper({u"--user"_s, u"0"_s});
     QVERIFY(helper);
     QVERIFY(!tableExists());
     QVERIFY(stopHelper(*helper));
@@ -442,7 +479,7 @@ void TestNetd::restartAfterSigkillLeavesNoRules()
 void TestNetd::exitOnTermRemovesTheTable()
 {
     REQUIRE_NAMESPACES();
-    const auto helper = startHelper(u"0"_s);
+    const auto helper = startHelper({u"--user"_s, u"0"_s});
     QVERIFY(helper);
     QLocalSocket socket;
     QVERIFY(connectTo(socket));
@@ -452,6 +489,59 @@ void TestNetd::exitOnTermRemovesTheTable()
     QCOMPARE(helper->exitCode(), 0);
     QVERIFY(!tableExists());
     QVERIFY(!QFile::exists(m_socket));
+}
+
+// What the package's removal and the service's last word run: the table a killed helper left goes.
+void TestNetd::removeTableAfterACrash()
+{
+    REQUIRE_NAMESPACES();
+    const auto helper = startHelper({u"--user"_s, u"0"_s});
+    QVERIFY(helper);
+    {
+        QLocalSocket socket;
+        QVERIFY(connectTo(socket));
+        QCOMPARE(ask(socket, kKillSwitch).value(u"ok"_s).toBool(), true);
+        ::kill(pid_t(helper->processId()), SIGKILL);
+        QVERIFY(helper->waitForFinished(10000));
+    }
+    QVERIFY(tableExists());
+    const QStringList remove = m_network->client.exec().mid(1) + QStringList{qEnvironmentVariable("TOVRA_NETD"), u"--remove-table"_s};
+    QCOMPARE(QProcess::execute(u"ip"_s, remove), 0);
+    QVERIFY(!tableExists());
+    // Nothing to remove is no failure.
+    QCOMPARE(QProcess::execute(u"ip"_s, remove), 0);
+}
+
+// The helper as the package's unit runs it: the socket handed over by socket activation, nothing
+// but CAP_NET_ADMIN in its bounding set, no new privileges, serving a group.
+void TestNetd::servesWithTheUnitsCapabilitiesOnly()
+{
+    REQUIRE_NAMESPACES();
+    const QString activate = QStandardPaths::findExecutable(u"systemd-socket-activate"_s);
+    const QString setpriv = QStandardPaths::findExecutable(u"setpriv"_s);
+    if (activate.isEmpty() || setpriv.isEmpty())
+        QSKIP("needs systemd-socket-activate (systemd) and setpriv (util-linux)");
+    QFile::remove(m_socket);
+    QProcess helper;
+    helper.setProcessChannelMode(QProcess::ForwardedChannels);
+    helper.start(u"ip"_s, m_network->client.exec().mid(1)
+                              + QStringList{activate, u"--listen="_s + m_socket, setpriv, u"--bounding-set=-all,+net_admin"_s,
+                                            u"--inh-caps=-all"_s, u"--no-new-privs"_s, u"--"_s,
+                                            qEnvironmentVariable("TOVRA_NETD"), u"--group"_s, u"root"_s});
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_socket), 10000);
+    QLocalSocket socket;
+    QVERIFY(connectTo(socket)); // the helper starts on this first connection
+    QCOMPARE(ask(socket, kKillSwitch).value(u"ok"_s).toBool(), true);
+    QVERIFY(tableExists());
+
+    QFile status(u"/proc/%1/status"_s.arg(helper.processId()));
+    QVERIFY(status.open(QIODevice::ReadOnly));
+    const QByteArray text = status.readAll();
+    QVERIFY2(text.contains("\nCapBnd:\t0000000000001000\n"), text.constData()); // CAP_NET_ADMIN alone
+    QVERIFY2(text.contains("\nNoNewPrivs:\t1\n"), text.constData());
+
+    QVERIFY(stopHelper(helper));
+    QVERIFY(!tableExists());
 }
 
 QTEST_GUILESS_MAIN(TestNetd)

@@ -176,30 +176,48 @@ private Q_SLOTS:
             QCOMPARE(address->toString(), url);
     }
 
+    // The Linux build takes the Debian package only, and nothing named like the old installer.
+    void linuxInstallerAddress_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("package") << u"https://api.tovra.mn/downloads/linux/tovra-vpn_1.0.12_amd64.deb"_s << true;
+        QTest::newRow("self-extracting archive") << u"https://api.tovra.mn/downloads/linux/TovraVPN-Setup-1.0.12.run"_s << false;
+        QTest::newRow("package of another version") << u"https://api.tovra.mn/downloads/linux/tovra-vpn_1.0.13_amd64.deb"_s << false;
+    }
     void linuxInstallerAddress()
     {
-        const QString url = u"https://api.tovra.mn/downloads/linux/TovraVPN-Setup-1.0.12.run"_s;
+        QFETCH(QString, url);
+        QFETCH(bool, accepted);
         const auto address = WindowsUpdate::installerUri(resultFor(u"linux"_s, u"1.0.12"_s, url),
                                                          QUrl(u"https://api.tovra.mn"_s), InstallerProfile::forLinux());
-        QVERIFY(address);
-        QCOMPARE(address->fileName(), u"TovraVPN-Setup-1.0.12.run"_s);
+        QCOMPARE(address.has_value(), accepted);
+        if (accepted)
+            QCOMPARE(address->toString(), url);
     }
 
-    void installerArguments_data()
+    // Windows: the installer runs itself with its switches and this process's id. Linux: pkexec
+    // runs the package's install helper on the staged package, and nothing else.
+    void installerCommand_data()
     {
         QTest::addColumn<bool>("windows");
+        QTest::addColumn<QString>("program");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("windows") << true
+        QTest::newRow("windows") << true << u"C:/stage/TovraVPN-Setup-1.0.12.exe"_s
             << QStringList{u"/SP-"_s, u"/SILENT"_s, u"/NORESTART"_s, u"/NOCANCEL"_s, u"/TOVRAUPDATEPID=4242"_s};
-        QTest::newRow("linux") << false
-            << QStringList{u"--quiet"_s, u"--accept"_s, u"--"_s, u"--tovra-update-pid=4242"_s};
+        QTest::newRow("linux") << false << u"/usr/bin/pkexec"_s
+            << QStringList{u"/usr/libexec/tovra/tovra-install-update"_s, u"/stage/tovra-vpn_1.0.12_amd64.deb"_s};
     }
-    void installerArguments()
+    void installerCommand()
     {
         QFETCH(bool, windows);
+        QFETCH(QString, program);
         QFETCH(QStringList, expected);
         const InstallerProfile profile = windows ? InstallerProfile::forWindows() : InstallerProfile::forLinux();
-        QCOMPARE(profile.arguments(4242), expected);
+        const QString file = windows ? u"C:/stage/TovraVPN-Setup-1.0.12.exe"_s : u"/stage/tovra-vpn_1.0.12_amd64.deb"_s;
+        QCOMPARE(profile.program(file), program);
+        QCOMPARE(profile.arguments(file, 4242), expected);
+        QCOMPARE(profile.waitsForInstaller(), !windows);
     }
 
     void releaseKey_data()

@@ -13,6 +13,7 @@
 #include "quick_items.h"
 #include "root/tovra_vpn_app.h"
 #include "scripted_tunnel_plugin.h"
+#include "stand_in_installer.h"
 #include "tunnel/core_process_tunnel.h"
 #include "update_directory_channel.h"
 #include "vless_server.h"
@@ -22,6 +23,7 @@
 #include <QScopeGuard>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
@@ -37,18 +39,6 @@ namespace {
 QCoro::Task<> nothing()
 {
     co_return;
-}
-
-// Writes its arguments to `report` and exits.
-QByteArray standInInstaller(const QString &report)
-{
-    QByteArray script = "#!/bin/sh\n"
-                        "{ for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > '" + report.toUtf8() + ".part'\n"
-                        "mv '" + report.toUtf8() + ".part' '" + report.toUtf8() + "'\n";
-    // Large enough to arrive in several pieces when the service trickles it.
-    while (script.size() < 128 * 1024)
-        script += '#' + QByteArray(1023, '-') + '\n';
-    return script;
 }
 
 } // namespace
@@ -70,7 +60,7 @@ class TestUpdatePrompts : public QObject
     QString m_language = u"en"_s;
     bool m_exited = false;
 
-    QString report() const { return m_data->filePath(u"installer-report.txt"_s); }
+    QString report() const { return standin::reportPath(m_data->path()); }
     QString stages() const { return m_data->filePath(u"stages"_s); }
     QQuickItem *find(const QString &name) const { return quickitems::find(m_window, name); }
     QString text(const QString &name) const
@@ -94,7 +84,7 @@ class TestUpdatePrompts : public QObject
     {
         const auto published = m_service->publishRelease({.latest = latest, .minSupported = minimum,
                                                           .notes = u"Faster reconnects after sleep.\nA clearer server list."_s,
-                                                          .url = url, .installer = standInInstaller(report())});
+                                                          .url = url, .installer = standin::package(128 * 1024)});
         QVERIFY(published.contains(InstallerProfile::current().platform));
     }
 
@@ -123,6 +113,7 @@ class TestUpdatePrompts : public QObject
             m_exited = true;
             return nothing();
         };
+        settings.installer = standin::profile(m_data->path());
         m_root = std::make_unique<TovraVpnApp>(m_preferences, std::move(tunnel), settings);
         m_engine = std::make_unique<QQmlApplicationEngine>();
         m_root->attachEngine(m_engine.get());
@@ -160,8 +151,14 @@ class TestUpdatePrompts : public QObject
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(report()), 20'000);
         QFile file(report());
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts),
-                 InstallerProfile::current().arguments(QCoreApplication::applicationPid()));
+        // pkexec's stand-in got the install helper and the package staged under the stage directory.
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines.at(0), u"/usr/libexec/tovra/tovra-install-update"_s);
+        QVERIFY2(lines.at(1).startsWith(stages() + u"/Tovra VPN Update-"_s), qPrintable(lines.at(1)));
+        static const QRegularExpression package(u"^tovra-vpn_\\d+\\.\\d+\\.\\d+_amd64\\.deb$"_s);
+        QVERIFY2(package.match(QFileInfo(lines.at(1)).fileName()).hasMatch(), qPrintable(lines.at(1)));
+        QCOMPARE(lines.at(2), u"cwd "_s + QFileInfo(lines.at(1)).path());
     }
 
 private Q_SLOTS:
@@ -383,7 +380,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("offersUpdate");
         const DevService::Fault none{.path = u"/none"_s};
         const DevService::Fault serviceError{.path = u"/api/v1/app/version"_s, .status = 500};
-        const QString plainHttp = u"http://127.0.0.1/TovraVPN-Setup-1.0.12.run"_s;
+        const QString plainHttp = u"http://127.0.0.1/tovra-vpn_1.0.12_amd64.deb"_s;
         const QString failed = u"Could not check for updates. Please try again shortly."_s;
         const QString noLink = u"The download link for the new version is not available yet."_s;
         const QString ready = u"Tovra VPN 1.0.12 is ready. Update to get the latest improvements and fixes."_s;
@@ -393,11 +390,11 @@ private Q_SLOTS:
         QTest::newRow("too slow") << u"en"_s << u"1.0.12"_s << u"1.0.0"_s << u""_s
                                   << DevService::Fault{.path = u"/api/v1/app/version"_s, .delayMs = 6000} << failed << false;
         QTest::newRow("plain http link") << u"en"_s << u"1.0.12"_s << u"1.0.0"_s << plainHttp << none << noLink << false;
-        QTest::newRow("link with user info") << u"en"_s << u"1.0.12"_s << u"1.0.0"_s << u"https://me@example.com/x.run"_s
+        QTest::newRow("link with user info") << u"en"_s << u"1.0.12"_s << u"1.0.0"_s << u"https://me@example.com/x.deb"_s
                                              << none << noLink << false;
         QTest::newRow("installable") << u"en"_s << u"1.0.12"_s << u"1.0.0"_s << u""_s << none << ready << true;
         QTest::newRow("link the installer refuses") << u"en"_s << u"1.0.12"_s << u"1.0.12"_s
-                                                    << u"https://cdn.example.invalid/TovraVPN-Setup-1.0.12.run"_s
+                                                    << u"https://cdn.example.invalid/tovra-vpn_1.0.12_amd64.deb"_s
                                                     << none << ready << true;
         // The Mongolian lines put the version elsewhere in the sentence.
         QTest::newRow("up to date (mn)") << u"mn"_s << u"1.0.11"_s << u"1.0.0"_s << u""_s << none
@@ -410,7 +407,7 @@ private Q_SLOTS:
             << u"mn"_s << u"1.0.12"_s << u"1.0.0"_s << u""_s << none
             << u"Tovra VPN 1.0.12 бэлэн боллоо. Хамгийн сүүлийн сайжруулалт, засваруудыг авахын тулд шинэчлээрэй."_s << true;
         QTest::newRow("link the installer refuses (mn)")
-            << u"mn"_s << u"1.0.12"_s << u"1.0.12"_s << u"https://cdn.example.invalid/TovraVPN-Setup-1.0.12.run"_s << none
+            << u"mn"_s << u"1.0.12"_s << u"1.0.12"_s << u"https://cdn.example.invalid/tovra-vpn_1.0.12_amd64.deb"_s << none
             << u"Tovra VPN 1.0.12 бэлэн боллоо. Хамгийн сүүлийн сайжруулалт, засваруудыг авахын тулд шинэчлээрэй."_s << true;
     }
     void settingsButton()
@@ -429,7 +426,8 @@ private Q_SLOTS:
         // Only the button asks: the window below has no gate.
         m_root = std::make_unique<TovraVpnApp>(m_preferences, std::make_unique<ScriptedTunnelPlugin>(),
                                                AppUpdateSettings{.buttonCheckLimit = std::chrono::milliseconds(1500),
-                                                                 .exitApp = [this] { m_exited = true; return nothing(); }});
+                                                                 .exitApp = [this] { m_exited = true; return nothing(); },
+                                                                 .installer = standin::profile(m_data->path())});
         QQmlEngine engine;
         m_root->attachEngine(&engine);
         QmlHarness harness(engine);

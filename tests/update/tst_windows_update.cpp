@@ -1,6 +1,6 @@
 // The installer update against the development service over HTTPS, with the host's real
-// update-directory channel and a stand-in installer: a script that writes the arguments and the
-// process id it was given to a file and exits. Every fault of the download ends in its failure
+// update-directory channel and a stand-in for the system's installer (stand_in_installer.h). Every
+// fault of the download, and an installation that is refused or dismissed, ends in its failure
 // text with nothing left behind, and the next attempt starts afresh.
 
 #include "api_client.h"
@@ -10,6 +10,7 @@
 #include "installer_profile.h"
 #include "posix/stage_directory.h"
 #include "release_fetch.h"
+#include "stand_in_installer.h"
 #include "update_directory_channel.h"
 #include "update_service.h"
 #include "windows_update.h"
@@ -72,24 +73,6 @@ QCoro::Task<> failWith(QString text)
     co_return;
 }
 
-// The stand-in installer: writes what it was given, then moves its report into place in one step.
-// Padded with comment lines so that the download comes in many pieces.
-QByteArray standInInstaller(const QString &report)
-{
-    QByteArray script = "#!/bin/sh\n"
-                        "out='" + report.toUtf8() + "'\n"
-                        "{\n"
-                        "  for a in \"$@\"; do printf 'arg %s\\n' \"$a\"; done\n"
-                        "  for a in \"$@\"; do case \"$a\" in --tovra-update-pid=*) printf 'pid %s\\n' \"${a#*=}\";; esac; done\n"
-                        "  printf 'cwd %s\\n' \"$(pwd)\"\n"
-                        "} > \"$out.part\" && mv \"$out.part\" \"$out\"\n"
-                        "exit 0\n";
-    const QByteArray padding = '#' + QByteArray(1023, '=') + '\n';
-    while (script.size() < 600 * 1024)
-        script += padding;
-    return script;
-}
-
 } // namespace
 
 class TestWindowsUpdate : public QObject
@@ -100,6 +83,7 @@ class TestWindowsUpdate : public QObject
     QTemporaryDir m_work;
     QString m_stages;
     QString m_report;
+    InstallerProfile m_profile;
     std::unique_ptr<MethodChannel> m_host;
     DevService::PublishedInstaller m_installer;
     UpdateCheckResult m_result;
@@ -150,26 +134,23 @@ class TestWindowsUpdate : public QObject
         return *outcome;
     }
 
-    // The installer was started with the switches, this process's id and the staging directory
-    // as its working directory, and the application was asked to end.
+    // The system's installer was given the install helper and the verified package in the staging
+    // directory, which was its working directory, it succeeded, and then the application was
+    // asked to end.
     void verifyStarted()
     {
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_report), 20'000);
         QFile report(m_report);
         QVERIFY(report.open(QIODevice::ReadOnly));
         const QStringList lines = QString::fromUtf8(report.readAll()).split(u'\n', Qt::SkipEmptyParts);
-        const QString pid = QString::number(QCoreApplication::applicationPid());
-        QStringList expected;
-        for (const QString &argument : InstallerProfile::current().arguments(QCoreApplication::applicationPid()))
-            expected << u"arg "_s + argument;
-        expected << u"pid "_s + pid;
-        QCOMPARE(lines.mid(0, expected.size()), expected);
         QCOMPARE(stages().size(), 1);
-        QCOMPARE(lines.value(expected.size()), u"cwd "_s + QDir(m_stages).filePath(stages().constFirst()));
+        const QString stage = QDir(m_stages).filePath(stages().constFirst());
+        const QString staged = QDir(stage).filePath(m_result.info.url.section(u'/', -1));
+        QCOMPARE(lines, m_profile.arguments(staged, QCoreApplication::applicationPid()) + QStringList{u"cwd "_s + stage});
+        QCOMPARE(lines.constFirst(), u"/usr/libexec/tovra/tovra-install-update"_s);
+        QVERIFY(staged.endsWith(u"/tovra-vpn_1.0.12_amd64.deb"_s));
         QCOMPARE(m_events, (QStringList{u"verified"_s, u"beforeLaunch"_s, u"exit"_s}));
-        // The staging directory stays for the installer, with the verified file in it.
-        QFile staged(QDir(QDir(m_stages).filePath(stages().constFirst())).filePath(m_result.info.url.section(u'/', -1)));
-        QCOMPARE(staged.size(), m_installer.size);
+        // The staging directory stays, with the verified file in it.
+        QCOMPARE(QFileInfo(staged).size(), m_installer.size);
     }
 
     void verifyNothingLeft(const Outcome &outcome, const QString &failure)
@@ -185,6 +166,7 @@ class TestWindowsUpdate : public QObject
         m_events.clear();
         m_lastReceived = m_lastTotal = 0;
         QFile::remove(m_report);
+        QFile::remove(standin::exitCodePath(m_work.path()));
         for (const QString &stage : stages())
             QDir(QDir(m_stages).filePath(stage)).removeRecursively();
     }
@@ -194,20 +176,21 @@ private Q_SLOTS:
     {
         QVERIFY(m_work.isValid());
         m_stages = m_work.filePath(u"stages"_s);
-        m_report = m_work.filePath(u"installer-report.txt"_s);
+        m_report = standin::reportPath(m_work.path());
+        m_profile = standin::profile(m_work.path());
         m_service = std::make_unique<DevService>();
         QVERIFY2(m_service->isRunning(), qPrintable(m_service->errorString()));
 
         const auto published = m_service->publishRelease(
-            {.latest = u"1.0.12"_s, .minSupported = u"1.0.0"_s, .installer = standInInstaller(m_report)});
-        QVERIFY(published.contains(InstallerProfile::current().platform));
-        m_installer = published.value(InstallerProfile::current().platform);
+            {.latest = u"1.0.12"_s, .minSupported = u"1.0.0"_s, .installer = standin::package(600 * 1024)});
+        QVERIFY(published.contains(m_profile.platform));
+        m_installer = published.value(m_profile.platform);
 
         // The result exactly as the version check produces it from the service's record.
         ApiClient client({m_service->baseUrl(), m_service->caCertificates()});
         ApiService api(client);
         PreferencesStore preferences(m_work.filePath(u"preferences.ini"_s));
-        UpdateService service(api, preferences, u"1.0.11+11"_s, InstallerProfile::current().platform);
+        UpdateService service(api, preferences, u"1.0.11+11"_s, m_profile.platform);
         auto result = std::make_shared<std::optional<UpdateCheckResult>>();
         auto done = std::make_shared<bool>(false);
         runCheck(service, result, done);
@@ -230,7 +213,7 @@ private Q_SLOTS:
 
     void goodUpdate()
     {
-        WindowsUpdate update(config());
+        WindowsUpdate update(config(), m_profile);
         const auto outcome = install(update, m_result, callbacks());
         QVERIFY(outcome);
         QCOMPARE(outcome->failure, std::optional<QString>());
@@ -289,7 +272,7 @@ private Q_SLOTS:
             releaseKey = QByteArray();
         QVERIFY(!releaseKey || key == 2 || releaseKey->size() == 32);
         QVERIFY(m_service->setUpdateFault(mode, 20));
-        WindowsUpdate update(config(releaseKey), InstallerProfile::current(), limits);
+        WindowsUpdate update(config(releaseKey), m_profile, limits);
 
         const auto outcome = install(update, m_result, callbacks());
         QVERIFY2(outcome, "the install never ended");
@@ -309,7 +292,7 @@ private Q_SLOTS:
         QVERIFY(m_service->setUpdateFault(u"none"_s));
         if (key == 2)
             return; // with an unusable key nothing can ever succeed
-        WindowsUpdate again(config(releaseKey), InstallerProfile::current(), WindowsUpdateLimits{.installerMaxBytes = m_installer.size});
+        WindowsUpdate again(config(releaseKey), m_profile, WindowsUpdateLimits{.installerMaxBytes = m_installer.size});
         const auto second = install(again, m_result, callbacks());
         QVERIFY(second);
         QCOMPARE(second->failure, std::optional<QString>());
@@ -360,7 +343,7 @@ private Q_SLOTS:
         QTest::newRow("129 bytes") << digest + QByteArray(65, ' ') << QByteArray("text/plain") << 200 << kInvalidChecksum;
         QTest::newRow("63 digits") << digest.left(63) + '\n' << QByteArray("text/plain") << 200 << kInvalidChecksum;
         QTest::newRow("non-ASCII") << QByteArray("\xc3\xa9") + digest.left(62) << QByteArray("text/plain") << 200 << kInvalidChecksum;
-        QTest::newRow("sha256sum line") << digest + "  TovraVPN-Setup.run\n" << QByteArray("text/plain") << 200 << kInvalidChecksum;
+        QTest::newRow("sha256sum line") << digest + "  tovra-vpn_1.0.12_amd64.deb\n" << QByteArray("text/plain") << 200 << kInvalidChecksum;
         QTest::newRow("not published") << QByteArray("{}") << QByteArray("application/json") << 404 << kResource;
         QTest::newRow("html page") << digest << QByteArray("text/html; charset=utf-8") << 200 << kResource;
     }
@@ -372,7 +355,7 @@ private Q_SLOTS:
         QFETCH(QString, failure);
         QVERIFY(m_service->addFault({.path = QUrl(m_result.info.url).path() + u".sha256"_s, .status = status,
                                      .body = body, .contentType = contentType}));
-        WindowsUpdate update(config());
+        WindowsUpdate update(config(), m_profile);
         const auto outcome = install(update, m_result, callbacks());
         QVERIFY(outcome);
         if (failure.isEmpty()) {
@@ -389,7 +372,7 @@ private Q_SLOTS:
     {
         QVERIFY(m_service->addFault({.path = QUrl(m_result.info.url).path(), .status = 200, .body = QByteArray(),
                                      .contentType = "application/octet-stream"}));
-        WindowsUpdate update(config());
+        WindowsUpdate update(config(), m_profile);
         const auto outcome = install(update, m_result, callbacks());
         QVERIFY(outcome);
         verifyNothingLeft(*outcome, u"Invalid installer size"_s);
@@ -398,7 +381,7 @@ private Q_SLOTS:
     void missingSignature()
     {
         QVERIFY(m_service->addFault({.path = QUrl(m_result.info.url).path() + u".sha256.sig"_s, .status = 404}));
-        WindowsUpdate update(config(serviceKey()));
+        WindowsUpdate update(config(serviceKey()), m_profile);
         const auto outcome = install(update, m_result, callbacks());
         QVERIFY(outcome);
         verifyNothingLeft(*outcome, kMismatch);
@@ -408,7 +391,7 @@ private Q_SLOTS:
     {
         UpdateCheckResult result = m_result;
         result.info.url += u"?mirror=1"_s;
-        WindowsUpdate update(config());
+        WindowsUpdate update(config(), m_profile);
         const auto outcome = install(update, result, callbacks());
         QVERIFY(outcome);
         verifyNothingLeft(*outcome, kUnavailable);
@@ -418,7 +401,7 @@ private Q_SLOTS:
     void secondInstallWhileOneRuns()
     {
         QVERIFY(m_service->setUpdateFault(u"slow"_s, 20));
-        WindowsUpdate update(config());
+        WindowsUpdate update(config(), m_profile);
         auto first = std::make_shared<Outcome>();
         runInstall(update, m_result, callbacks(), first);
         QVERIFY(update.isInstalling());
@@ -443,17 +426,54 @@ private Q_SLOTS:
         MethodChannel host{QString::fromLatin1(kUpdateDirectoryChannel)};
         if (handler)
             installUpdateDirectoryChannel(host, [] { return QString(); });
-        WindowsUpdate update(config());
+        WindowsUpdate update(config(), m_profile);
         const auto outcome = install(update, m_result, callbacks());
         QVERIFY(outcome);
         verifyNothingLeft(*outcome, kNoDirectory);
         QCOMPARE(m_service->requestCount(u"GET"_s, QUrl(m_result.info.url).path()), 0);
     }
 
+    // The administrator does not agree, the helper refuses the package, or there is no installer:
+    // the client stays, nothing is left, and pressing again starts afresh.
+    void installationFails_data()
+    {
+        QTest::addColumn<QString>("exitCode"); // empty: the installer program does not exist
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("authentication dismissed") << u"126"_s << u"The package was not installed (status 126)"_s;
+        QTest::newRow("helper refused the file") << u"3"_s << u"The package was not installed (status 3)"_s;
+        QTest::newRow("no installer program") << QString() << u"The installer could not be started"_s;
+    }
+    void installationFails()
+    {
+        QFETCH(QString, exitCode);
+        QFETCH(QString, failure);
+        InstallerProfile profile = m_profile;
+        if (exitCode.isEmpty()) {
+            profile.launcher = m_work.filePath(u"no-such-pkexec"_s);
+        } else {
+            QFile code(standin::exitCodePath(m_work.path()));
+            QVERIFY(code.open(QIODevice::WriteOnly));
+            code.write(exitCode.toLatin1());
+        }
+        WindowsUpdate update(config(), profile);
+        const auto outcome = install(update, m_result, callbacks());
+        QVERIFY(outcome);
+        QCOMPARE(outcome->failure, std::optional<QString>(failure));
+        QCOMPARE(stages(), QStringList());
+        QCOMPARE(m_events, (QStringList{u"verified"_s, u"beforeLaunch"_s}));
+        QVERIFY(!update.isInstalling());
+        QCOMPARE(QFile::exists(m_report), !exitCode.isEmpty());
+
+        resetRun();
+        WindowsUpdate again(config(), m_profile);
+        QCOMPARE(install(again, m_result, callbacks())->failure, std::optional<QString>());
+        verifyStarted();
+    }
+
     // The VPN does not stop: the verified installer is not started and its directory goes.
     void vpnStillRunning()
     {
-        WindowsUpdate update(config());
+        WindowsUpdate update(config(), m_profile);
         const WindowsUpdate::AsyncAction refuse = [this] {
             m_events << u"beforeLaunch"_s;
             return failWith(u"The VPN is still running"_s);

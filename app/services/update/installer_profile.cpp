@@ -1,8 +1,12 @@
 #include "installer_profile.h"
 
+#ifndef TOVRA_UPDATE_HELPER
+#error "TOVRA_UPDATE_HELPER names the package's install helper"
+#endif
+
 InstallerProfile InstallerProfile::forWindows()
 {
-    return {QStringLiteral("windows"), QStringLiteral(".exe"),
+    return {QStringLiteral("windows"), QStringLiteral("TovraVPN-Setup-%1.exe"), QString(),
             {QStringLiteral("/SP-"), QStringLiteral("/SILENT"), QStringLiteral("/NORESTART"),
              QStringLiteral("/NOCANCEL")},
             QStringLiteral("/TOVRAUPDATEPID=")};
@@ -10,9 +14,8 @@ InstallerProfile InstallerProfile::forWindows()
 
 InstallerProfile InstallerProfile::forLinux()
 {
-    return {QStringLiteral("linux"), QStringLiteral(".run"),
-            {QStringLiteral("--quiet"), QStringLiteral("--accept"), QStringLiteral("--")},
-            QStringLiteral("--tovra-update-pid=")};
+    return {QStringLiteral("linux"), QStringLiteral("tovra-vpn_%1_amd64.deb"), QStringLiteral("/usr/bin/pkexec"),
+            {QStringLiteral(TOVRA_UPDATE_HELPER)}, QString()};
 }
 
 InstallerProfile InstallerProfile::current()
@@ -26,10 +29,20 @@ InstallerProfile InstallerProfile::current()
 
 QString InstallerProfile::downloadPath(const QString &version) const
 {
-    return QStringLiteral("/downloads/%1/TovraVPN-Setup-%2%3").arg(platform, version, fileSuffix);
+    return QStringLiteral("/downloads/%1/%2").arg(platform, fileName.arg(version));
 }
 
-QStringList InstallerProfile::arguments(qint64 processId) const
+QString InstallerProfile::program(const QString &file) const
 {
-    return switches + QStringList{pidSwitch + QString::number(processId)};
+    return launcher.isEmpty() ? file : launcher;
+}
+
+QStringList InstallerProfile::arguments(const QString &file, qint64 processId) const
+{
+    QStringList result = switches;
+    if (!pidSwitch.isEmpty())
+        result << pidSwitch + QString::number(processId);
+    if (!launcher.isEmpty())
+        result << file;
+    return result;
 }

@@ -4,23 +4,27 @@
 #include <QStringList>
 
 // What the installer of one platform's build is called, where the service publishes it, and how
-// it is started unattended. The Windows build ships an Inno Setup installer; the Linux build a
-// self-extracting makeself archive (".run"), whose "--quiet" and "--accept" are its counterparts
-// of "/SILENT" and "/SP-" and which hands everything after "--" to the embedded setup script.
+// it is started unattended. The Windows build ships an Inno Setup installer, which runs itself
+// with its switches and the client's process id. The Linux build ships the Debian package, which
+// pkexec hands to the package's own install helper (one fixed program under a polkit action);
+// the client waits for it and learns whether the package went in.
 struct InstallerProfile
 {
     QString platform;     // the "platform" of the release record and the folder under /downloads/
-    QString fileSuffix;   // of "TovraVPN-Setup-<version>"
-    QStringList switches; // in order, before the process id switch
-    QString pidSwitch;    // the running process's id in decimal is appended
+    QString fileName;     // with %1 for the version
+    QString launcher;     // empty: the downloaded file runs itself; else the program that installs it
+    QStringList switches; // in order, before the process id switch or the file
+    QString pidSwitch;    // the running process's id in decimal is appended; empty: none
 
     static InstallerProfile forWindows();
     static InstallerProfile forLinux();
     // The profile of the build that is running.
     static InstallerProfile current();
 
-    // "/downloads/<platform>/TovraVPN-Setup-<version><suffix>"
+    // "/downloads/<platform>/<file name of that version>"
     QString downloadPath(const QString &version) const;
-    // The switches, then the process id switch.
-    QStringList arguments(qint64 processId) const;
+    bool waitsForInstaller() const { return !launcher.isEmpty(); }
+    // The program to start for the staged file, and its arguments.
+    QString program(const QString &file) const;
+    QStringList arguments(const QString &file, qint64 processId) const;
 };

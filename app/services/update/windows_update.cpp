@@ -13,6 +13,7 @@
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QProcess>
+#include <QCoroProcess>
 #include <QRegularExpression>
 
 #include <sodium.h>
@@ -179,7 +180,7 @@ QCoro::Task<> WindowsUpdate::runInstall(QUrl installer, Callbacks callbacks, QSt
         callbacks.onVerified();
 
     co_await callbacks.beforeLaunch();
-    launch(file, *stage);
+    co_await launch(file, *stage);
     *started = true;
     network.reset();
     co_await callbacks.exitApp();
@@ -252,13 +253,31 @@ QCoro::Task<> WindowsUpdate::download(QNetworkAccessManager &network, QUrl addre
         throw UpdateFailure(kMismatch);
 }
 
-void WindowsUpdate::launch(const QString &program, const QString &stage) const
+QCoro::Task<> WindowsUpdate::launch(QString file, QString stage) const
 {
+    const QString program = m_profile.program(file);
+    const QStringList arguments = m_profile.arguments(file, QCoreApplication::applicationPid());
+    if (!m_profile.waitsForInstaller()) {
 #ifndef Q_OS_WIN
-    // The download is a plain file; only its owner may run it.
-    QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        // The download is a plain file; only its owner may run it.
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 #endif
-    const QStringList arguments = m_profile.arguments(QCoreApplication::applicationPid());
-    if (!QProcess::startDetached(program, arguments, stage))
+        if (!QProcess::startDetached(program, arguments, stage))
+            throw UpdateFailure(QStringLiteral("The installer could not be started"));
+        co_return;
+    }
+    // The system's installer asks for an administrator and installs the package; the client learns
+    // the outcome and stays when it failed or was dismissed. No shell, no search path.
+    QProcess installer;
+    installer.setProgram(program);
+    installer.setArguments(arguments);
+    installer.setWorkingDirectory(stage);
+    installer.setProcessChannelMode(QProcess::ForwardedChannels);
+    installer.setStandardInputFile(QProcess::nullDevice());
+    const bool started = co_await qCoro(&installer).start();
+    if (!started)
         throw UpdateFailure(QStringLiteral("The installer could not be started"));
+    co_await qCoro(&installer).waitForFinished(-1);
+    if (installer.exitStatus() != QProcess::NormalExit || installer.exitCode() != 0)
+        throw UpdateFailure(QStringLiteral("The package was not installed (status %1)").arg(installer.exitCode()));
 }

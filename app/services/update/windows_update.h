@@ -45,9 +45,10 @@ struct WindowsUpdateLimits
 // installer address, reads the release checksum (and, with a release key, its Ed25519
 // signature), asks the host for a fresh protected directory, streams the installer into it
 // within the limits, verifies its length and SHA-256 from disk, stops the VPN, starts the
-// installer unattended with this process's id and ends the application. Everything before the
-// installer starts is undone on failure: the staging directory is removed and a new attempt
-// starts from the beginning.
+// installer unattended (on Linux: hands the package to the system's installer and waits for it)
+// and ends the application. Everything before the installer starts, or an installation that the
+// client waited for and that failed, is undone: the staging directory is removed and a new
+// attempt starts from the beginning.
 class WindowsUpdate
 {
 public:
@@ -97,7 +98,7 @@ private:
     QCoro::Task<> verifySignature(QNetworkAccessManager &network, QUrl address, QByteArray checksumFile);
     QCoro::Task<> download(QNetworkAccessManager &network, QUrl address, QString path, QString checksum,
                            Callbacks callbacks);
-    void launch(const QString &program, const QString &stage) const;
+    QCoro::Task<> launch(QString file, QString stage) const;
 
     Config m_config;
     InstallerProfile m_profile;

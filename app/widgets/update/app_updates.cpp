@@ -63,7 +63,7 @@ AppUpdates::AppUpdates(ApiService &api, PreferencesStore &preferences, QString p
       m_packageVersion(std::move(packageVersion)),
       m_vpn(std::move(vpn)),
       m_settings(std::move(settings)),
-      m_installer(WindowsUpdate::Config::fromEnvironment(), InstallerProfile::current(), m_settings.download)
+      m_installer(WindowsUpdate::Config::fromEnvironment(), m_settings.installer, m_settings.download)
 {
 }
 
@@ -73,7 +73,7 @@ UpdateService &AppUpdates::service()
 {
     if (!m_service)
         m_service = std::make_unique<UpdateService>(m_api, m_preferences, m_packageVersion,
-                                                    InstallerProfile::current().platform);
+                                                    m_settings.installer.platform);
     return *m_service;
 }
 

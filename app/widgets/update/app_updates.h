@@ -26,6 +26,8 @@ struct AppUpdateSettings
     std::chrono::milliseconds buttonCheckLimit{15'000};
     // Ends the application once the installer runs; empty: close every window and exit with 0.
     WindowsUpdate::AsyncAction exitApp;
+    // How this platform's installer is named and started.
+    InstallerProfile installer = InstallerProfile::current();
 };
 
 // The update machinery behind the prompts: the version check at start (over the application's
