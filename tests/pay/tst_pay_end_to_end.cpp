@@ -256,18 +256,19 @@ private Q_SLOTS:
         QVERIFY(!paymentId.isEmpty());
         QVERIFY(!payload.isEmpty());
         QTRY_COMPARE(property(u"qpayQrImage"_s, "shown").toInt(), 1); // the service's picture
-        QCOMPARE(scanQr(), payload);
-        QTRY_VERIFY_WITH_TIMEOUT(find(u"bankLogo"_s), 10'000);
         // At the smallest window the waiting state and "Check payment" are in view as the page
-        // opens; every bank's name is whole.
+        // opens, before anything scrolls.
         QTRY_VERIFY(quickitems::settled(find(u"qpayCheck"_s)));
         for (const QString &name : {u"qpayStatusBox"_s, u"qpayCheck"_s})
             QVERIFY2(inViewUnscrolled(find(name)), qPrintable(name));
+        QCOMPARE(scanQr(), payload);
+        QTRY_VERIFY_WITH_TIMEOUT(find(u"bankLogo"_s), 10'000);
+        shot(u"qpay"_s, u"qpayPaymentView"_s);
+        // Every bank's name is whole.
         const QList<QQuickItem *> bankNames = quickitems::all(window(), u"bankName"_s);
         QVERIFY(!bankNames.isEmpty());
         for (QQuickItem *bank : bankNames)
             QVERIFY2(!bank->property("truncated").toBool(), qPrintable(bank->property("text").toString()));
-        shot(u"qpay"_s, u"qpayPaymentView"_s);
         // Copying the payment code is confirmed on its button, not by a notice over the page.
         QGuiApplication::clipboard()->clear();
         click(u"qpayCopy"_s);

@@ -34,9 +34,9 @@ DesktopSplit {
 
             Column {
                 id: mainColumn
-                // From 560 wide the code stands beside the waiting state and "Check payment", so
-                // both stay in view at the window's smallest size.
-                readonly property bool wide: width >= 560
+                // Where a status column of 190 fits, the code stands beside the waiting state and
+                // "Check payment", so both stay in view at the window's smallest size.
+                readonly property bool wide: width >= qrCard.implicitWidth + 18 + 190
                 width: parent.width
                 spacing: 16
 
@@ -56,7 +56,7 @@ DesktopSplit {
                 Grid {
                     width: parent.width
                     columns: mainColumn.wide ? 2 : 1
-                    columnSpacing: 24
+                    columnSpacing: 18
                     rowSpacing: 16
 
                     Column {
