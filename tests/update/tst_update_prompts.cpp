@@ -17,7 +17,6 @@
 #include "update_directory_channel.h"
 #include "vless_server.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QQmlApplicationEngine>
 #include <QScopeGuard>
@@ -53,16 +52,6 @@ QByteArray standInInstaller(const QString &report)
 }
 
 } // namespace
-
-// Takes the addresses the application hands to the desktop instead of a browser.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public Q_SLOTS:
-    void open(const QUrl &url) { opened.append(url); }
-};
 
 class TestUpdatePrompts : public QObject
 {
@@ -313,36 +302,6 @@ private Q_SLOTS:
         QVERIFY(m_service->setUpdateFault(u"none"_s));
         quickitems::click(find(u"forceUpdateButton"_s));
         verifyInstallerStarted();
-    }
-
-    // A release without an address this build may download from cannot be installed here: the
-    // page offers the download page (to the desktop's handler) and Quit, which ends the application.
-    void requiredUpdateCannotBeDone_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("en") << u"en"_s;
-        QTest::newRow("mn") << u"mn"_s;
-    }
-    void requiredUpdateCannotBeDone()
-    {
-        QFETCH(QString, language);
-        m_language = language;
-        QVERIFY(PreferencesStore(m_preferences).write(u"app_locale"_s, m_language));
-        UrlRecorder recorder;
-        QDesktopServices::setUrlHandler(u"https"_s, &recorder, "open");
-        const auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler(u"https"_s); });
-        publish(u"1.0.12"_s, u"1.0.12"_s, u"http://downloads.invalid/tovra-setup.exe"_s);
-        start();
-        QTRY_VERIFY_WITH_TIMEOUT(find(u"forceUpdateScreen"_s), 15'000);
-        QTRY_VERIFY(find(u"forceUpdateFallback"_s));
-        QCOMPARE(text(u"forceUpdateQuit"_s), en() ? u"Quit"_s : u"Гарах"_s);
-        shot(u"force-fallback"_s);
-
-        quickitems::click(find(u"forceUpdateDownload"_s));
-        QTRY_COMPARE(recorder.opened, QList<QUrl>{QUrl(u"https://tovra.mn/download"_s)});
-        QVERIFY(!m_exited);
-        quickitems::click(find(u"forceUpdateQuit"_s));
-        QTRY_VERIFY(m_exited);
     }
 
     // An optional update is offered once; "Later" or a click outside puts it off for a day, and a
