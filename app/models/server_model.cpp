@@ -82,6 +82,19 @@ QString VpnServer::countryLabel() const
     return country.compare(displayName(), Qt::CaseInsensitive) == 0 ? QString() : country;
 }
 
+QStringList VpnServer::countriesOf(const QList<VpnServer> &servers)
+{
+    QStringList names;
+    for (const VpnServer &server : servers) {
+        if (server.isPlaceholder())
+            continue;
+        const QString name = PlaceNames::country(server.flagCode(), server.countryName(), S::current().locale());
+        if (!name.isEmpty() && !names.contains(name, Qt::CaseInsensitive))
+            names.append(name);
+    }
+    return names;
+}
+
 QString VpnServer::displayName() const
 {
     return _legacyJapan() ? PlaceNames::country(QStringLiteral("JP"), QStringLiteral("Japan"), S::current().locale())

@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QMetaType>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -84,6 +85,9 @@ public:
     // The country in the current language; empty where the display name is just that.
     QString countryLabel() const;
     QString displayName() const;
+
+    // The countries of a catalogue in the current language, each once, in catalogue order.
+    static QStringList countriesOf(const QList<VpnServer> &servers);
 
     // Identity: true only for copies of the same record.
     bool operator==(const VpnServer &other) const { return m_fields == other.m_fields; }

@@ -232,6 +232,14 @@
         <source>BONUS</source>
         <translation>УРАМШУУЛАЛ</translation>
     </message>
+    <message>
+        <source>%1 days free</source>
+        <translation>%1 хоног үнэгүй</translation>
+    </message>
+    <message>
+        <source>Free access</source>
+        <translation>Үнэгүй эрх</translation>
+    </message>
 </context>
 <context>
     <name>PaymentSuccessScreen</name>
@@ -279,20 +287,32 @@
         <source>Back to home</source>
         <translation>Нүүр хуудас руу буцах</translation>
     </message>
+    <message>
+        <source>Copied</source>
+        <translation>Хуулагдлаа</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Хуулах</translation>
+    </message>
+    <message>
+        <source>Paid</source>
+        <translation>Төлсөн</translation>
+    </message>
+    <message>
+        <source>In dollars</source>
+        <translation>Доллараар</translation>
+    </message>
+    <message>
+        <source>Bonus used</source>
+        <translation>Ашигласан урамшуулал</translation>
+    </message>
 </context>
 <context>
     <name>QpayPaymentView</name>
     <message>
         <source>Automatic checking stopped — tap &quot;Check payment&quot; once you&apos;ve paid.</source>
         <translation>Автомат шалгалт зогслоо — төлснөө «Төлбөр шалгах» товчоор шалгана уу.</translation>
-    </message>
-    <message>
-        <source>Copied</source>
-        <translation>Хуулагдлаа</translation>
-    </message>
-    <message>
-        <source>Payment hasn&apos;t been received yet.</source>
-        <translation>Төлбөр хараахан бүртгэгдээгүй байна.</translation>
     </message>
 </context>
 <context>
@@ -362,6 +382,10 @@
     <message>
         <source>No reward history yet.</source>
         <translation>Одоогоор урамшууллын түүх алга.</translation>
+    </message>
+    <message>
+        <source>Open wallet</source>
+        <translation>Хэтэвч нээх</translation>
     </message>
 </context>
 <context>
@@ -453,6 +477,10 @@
     <message>
         <source>Renew plan</source>
         <translation>Багц сунгах</translation>
+    </message>
+    <message>
+        <source>Add 2 devices</source>
+        <translation>2 төхөөрөмж нэмэх</translation>
     </message>
 </context>
 <context>

@@ -218,13 +218,9 @@ private Q_SLOTS:
         QTRY_COMPARE(m_recorder.opened, (QList<QUrl>{QUrl(u"mailto:support@tovra.mn"_s), QUrl(u"https://m.me/tovravpn"_s)}));
         QVERIFY(!client.find(u"floatingNotice"_s));
 
-        // "Contact us" stays on the page, and twice shows one notice.
-        CLICK(client, u"contactChat"_s);
-        CLICK(client, u"contactChat"_s);
-        QTRY_COMPARE(quickitems::all(client.window, u"floatingNotice"_s).size(), 1);
-        QCOMPARE(client.text(u"floatingNotice"_s), u"In-app chat is coming soon."_s);
+        // Every card opens something: no card promises a chat that is not there.
+        QCOMPARE(quickitems::all(client.window, u"contactChat"_s, false).size(), 0);
         QVERIFY(client.find(u"helpScreen"_s));
-        QCOMPARE(m_recorder.opened.size(), 2);
 
         // No mail program: nothing can open the address.
         QDesktopServices::unsetUrlHandler(u"mailto"_s);

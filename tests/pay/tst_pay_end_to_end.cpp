@@ -3,7 +3,7 @@
 // the account without a plan is refused, buys a yearly personal plan with a promo code, scans
 // the QR picture (decoded back with zbarimg), the service's admin call pays it, the receipt leads
 // home and Connect reaches "Connected". The wallet account tops up its wallet the same way and
-// pays an order with its bonus alone. With TOVRA_SHOTS_DIR set, every page is saved in both languages.
+// pays an order with its bonus alone; a free code activates a month for nothing. With TOVRA_SHOTS_DIR set, every page is saved in both languages.
 
 #include "app_window.h"
 #include "dev_service.h"
@@ -11,6 +11,8 @@
 #include "tunnel/core_process_tunnel.h"
 #include "vless_server.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -66,6 +68,21 @@ class TestPayEndToEnd : public QObject
             const qreal most = qMax(0.0, p->property("contentHeight").toReal() - p->height());
             p->setProperty("contentY", qBound(0.0, top - p->height() / 3, most));
         }
+    }
+    // Within the window and every flickable around it, none of them scrolled.
+    bool inViewUnscrolled(QQuickItem *item) const
+    {
+        const QRectF area = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        if (!QRectF(QPointF(0, 0), window()->size()).contains(area))
+            return false;
+        for (QQuickItem *p = item->parentItem(); p; p = p->parentItem()) {
+            if (!p->inherits("QQuickFlickable"))
+                continue;
+            if (p->property("contentY").toReal() != 0.0
+                || !p->mapRectToScene(QRectF(0, 0, p->width(), p->height())).contains(area))
+                return false;
+        }
+        return true;
     }
     void click(const QString &name)
     {
@@ -193,6 +210,12 @@ private Q_SLOTS:
         QTRY_VERIFY(find(u"billingScreen"_s));
         QTRY_VERIFY(find(u"summaryTotal"_s));
         QTRY_COMPARE_WITH_TIMEOUT(text(u"summaryTotal"_s), u"$60"_s, 10'000);
+        // What every plan includes names the catalogue's countries, no others.
+        const QString countries = tr2("Servers in South Korea · United Kingdom · United States · Singapore · Japan",
+                                      "Серверүүд: Өмнөд Солонгос · Их Британи · АНУ · Сингапур · Япон");
+        QTRY_COMPARE(quickitems::all(window(), u"countriesFeature"_s).size(), 2);
+        for (QQuickItem *line : quickitems::all(window(), u"countriesFeature"_s))
+            QCOMPARE(line->property("text").toString(), countries);
         shot(u"plans"_s, u"billingScreen"_s);
 
         // Yearly / personal with a promo code.
@@ -233,20 +256,48 @@ private Q_SLOTS:
         QVERIFY(!paymentId.isEmpty());
         QVERIFY(!payload.isEmpty());
         QTRY_COMPARE(property(u"qpayQrImage"_s, "shown").toInt(), 1); // the service's picture
+        // At the smallest window the waiting state and "Check payment" are in view as the page
+        // opens, before anything scrolls.
+        QTRY_VERIFY(quickitems::settled(find(u"qpayCheck"_s)));
+        for (const QString &name : {u"qpayStatusBox"_s, u"qpayCheck"_s})
+            QVERIFY2(inViewUnscrolled(find(name)), qPrintable(name));
         QCOMPARE(scanQr(), payload);
         QTRY_VERIFY_WITH_TIMEOUT(find(u"bankLogo"_s), 10'000);
         shot(u"qpay"_s, u"qpayPaymentView"_s);
+        // Every bank's name is whole.
+        const QList<QQuickItem *> bankNames = quickitems::all(window(), u"bankName"_s);
+        QVERIFY(!bankNames.isEmpty());
+        for (QQuickItem *bank : bankNames)
+            QVERIFY2(!bank->property("truncated").toBool(), qPrintable(bank->property("text").toString()));
+        // Copying the payment code is confirmed on its button, not by a notice over the page.
+        QGuiApplication::clipboard()->clear();
+        click(u"qpayCopy"_s);
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), payload);
+        QTRY_COMPARE(text(u"qpayCopy"_s), tr2("Copied", "Хуулагдлаа"));
+        QVERIFY(!find(u"floatingNotice"_s));
 
-        // Not paid yet: checking by hand says so and stays.
+        // Not paid yet: checking by hand says so in the status and stays.
         click(u"qpayCheck"_s);
-        QTRY_COMPARE_WITH_TIMEOUT(property(u"qpayCheck"_s, "busy"), QVariant(false), 10'000);
+        QTRY_COMPARE_WITH_TIMEOUT(text(u"qpayStatusText"_s),
+                                  tr2("Payment hasn't been received yet.", "Төлбөр хараахан бүртгэгдээгүй байна."), 10'000);
+        QCOMPARE(property(u"qpayCheck"_s, "busy"), QVariant(false));
         QVERIFY(find(u"qpayPaymentView"_s));
+        QVERIFY(!find(u"floatingNotice"_s));
 
         // The bank pays; the page moves on to the receipt by itself.
         QVERIFY(m_service->markPaid(paymentId));
         QTRY_VERIFY_WITH_TIMEOUT(find(u"paymentSuccessScreen"_s), 15'000);
         QCOMPARE(text(u"receiptMethod"_s), u"QPAY"_s);
+        // What was paid as it was paid: tögrög first, then dollars; the whole id, to copy.
+        QCOMPARE(text(u"receiptAmountMnt"_s), u"165,600₮"_s);
         QCOMPARE(text(u"receiptAmount"_s), u"$48"_s);
+        QVERIFY(!find(u"receiptBonusUsed"_s));
+        QCOMPARE(text(u"receiptTransactionId"_s), paymentId);
+        const QRectF mntRow = find(u"receiptAmountMnt"_s)->mapRectToScene(QRectF(0, 0, 1, 1));
+        QVERIFY(mntRow.top() < find(u"receiptAmount"_s)->mapRectToScene(QRectF(0, 0, 1, 1)).top());
+        QGuiApplication::clipboard()->clear();
+        click(u"receiptCopyId"_s);
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), paymentId);
         shot(u"receipt"_s, u"paymentSuccessScreen"_s);
         QTRY_VERIFY_WITH_TIMEOUT(app()->entitlement()->hasActiveSubscription(), 10'000);
 
@@ -260,6 +311,14 @@ private Q_SLOTS:
         QTRY_VERIFY(find(u"subscriptionScreen"_s));
         QTRY_VERIFY_WITH_TIMEOUT(find(u"activePlanCard"_s), 10'000);
         shot(u"plan-details-active"_s, u"subscriptionScreen"_s);
+        // The extra device slot the service sells is bought from here, for the rest of the plan.
+        click(u"addonBuy"_s);
+        QTRY_VERIFY(find(u"orderSummaryScreen"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(text(u"orderTitle"_s), tr2("Extra device slot", "Нэмэлт төхөөрөмжийн эрх"), 10'000);
+        QTRY_VERIFY(text(u"orderMntTotal"_s).endsWith(u"₮"_s));
+        shot(u"order-summary-addon"_s, u"orderSummaryScreen"_s);
+        click(u"payBack"_s);
+        QTRY_VERIFY(!find(u"orderSummaryScreen"_s));
         click(u"frameBack"_s);
         QTRY_VERIFY(!find(u"subscriptionScreen"_s));
 
@@ -288,11 +347,15 @@ private Q_SLOTS:
         const double before = app()->wallet()->balance();
         QVERIFY(before > 0);
 
-        app()->push()->setRoute(u"wallet"_s);
+        // The wallet is a row of the Profile tab, with the balance beside it.
+        click(u"menuProfile"_s);
+        QTRY_VERIFY(find(u"rowWallet"_s));
+        QTRY_COMPARE(property(u"rowWallet"_s, "trailing").toString(), app()->wallet()->balanceFormatted());
+        click(u"rowWallet"_s);
         QTRY_VERIFY(find(u"walletScreen"_s));
         QTRY_COMPARE(text(u"walletBalance"_s), app()->wallet()->balanceFormatted());
         QTRY_VERIFY(find(u"transactionRow"_s));
-        shot(u"wallet"_s, u"walletScreen"_s);
+        shot(u"wallet-from-profile"_s, u"walletScreen"_s);
 
         click(u"walletTopUp"_s);
         QTRY_VERIFY(find(u"topupScreen"_s));
@@ -329,6 +392,10 @@ private Q_SLOTS:
         QTRY_VERIFY(find(u"rewardRow"_s));
         QCOMPARE(quickitems::all(window(), u"rewardRow"_s).size(), 2);
         shot(u"rewards"_s, u"rewardsScreen"_s);
+        // And the wallet with its top-up is one step from there.
+        click(u"rewardsOpenWallet"_s);
+        QTRY_VERIFY(find(u"walletScreen"_s));
+        QTRY_VERIFY(find(u"walletTopUp"_s));
     }
 
     void bonusPaysAll_data() { language_data(); }
@@ -352,13 +419,67 @@ private Q_SLOTS:
         QTRY_VERIFY(find(u"orderSummaryScreen"_s));
         QTRY_COMPARE_WITH_TIMEOUT(text(u"orderPay"_s), tr2("Activate", "Идэвхжүүлэх"), 10'000);
         QVERIFY(!find(u"orderMntTotal"_s));
+        // No QPay, so neither its promise nor its exchange rate.
+        QCOMPARE(text(u"orderPaymentNote"_s), tr2("Your bonus covers this order. No QPay invoice is created.",
+                                                  "Урамшууллаар бүрэн төлөгдөнө. QPay нэхэмжлэх үүсэхгүй."));
+        QVERIFY(!find(u"orderRateNote"_s));
+        const QString bonusUsed = text(u"orderBonus"_s);
+        QVERIFY(bonusUsed.startsWith(u"\u2212$"_s));
+        shot(u"order-summary-bonus"_s, u"orderSummaryScreen"_s);
         click(u"orderPay"_s);
 
-        // Nothing left to pay: straight to the receipt.
+        // Nothing left to pay: straight to the receipt, which says the bonus paid.
         QTRY_VERIFY_WITH_TIMEOUT(find(u"paymentSuccessScreen"_s), 15'000);
         QCOMPARE(text(u"receiptMethod"_s), tr2("BONUS", "УРАМШУУЛАЛ"));
         QCOMPARE(text(u"receiptAmount"_s), u"$0"_s);
+        QCOMPARE(text(u"receiptBonusUsed"_s), bonusUsed);
+        QVERIFY(!find(u"receiptAmountMnt"_s));
+        QVERIFY(!text(u"receiptTransactionId"_s).isEmpty());
         QVERIFY(!find(u"qpayPaymentView"_s));
+        shot(u"receipt-bonus"_s, u"paymentSuccessScreen"_s);
+    }
+
+    // A free code gives days, not a discounted year: the summaries say what it gives and that it
+    // will be activated, and only Activate does it.
+    void freeCode_data() { language_data(); }
+    void freeCode()
+    {
+        QFETCH(QString, language);
+        m_language = language;
+        startApp(m_service->noPlanAccount());
+        app()->push()->setRoute(u"plans"_s);
+        QTRY_VERIFY(find(u"billingScreen"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(text(u"summaryTotal"_s), u"$60"_s, 10'000);
+        type(u"promoField"_s, u"FREE30"_s);
+        click(u"promoApply"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(find(u"promoSuccess"_s), 10'000);
+        QTRY_COMPARE_WITH_TIMEOUT(text(u"summaryTotal"_s), u"$0"_s, 10'000);
+        const QString title = tr2("Personal plan · 30 days free", "Хувийн багц · 30 хоног үнэгүй");
+        QTRY_COMPARE(text(u"summaryTitle"_s), title);
+        QVERIFY(!find(u"summaryListPrice"_s));
+        QVERIFY(!find(u"summaryDiscount"_s));
+        const QString promise = text(u"promoSuccess"_s);
+        QVERIFY2(promise.startsWith(tr2("Free access for 30 days will be activated.",
+                                        "30 хоногийн үнэгүй эрх идэвхжинэ.")), qPrintable(promise));
+        QVERIFY(!app()->entitlement()->hasActiveSubscription());
+        shot(u"plans-free-code"_s, u"billingScreen"_s);
+
+        click(u"plansContinue"_s);
+        QTRY_VERIFY(find(u"orderSummaryScreen"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(text(u"orderTitle"_s), title, 10'000);
+        QVERIFY(!find(u"orderListPrice"_s));
+        QVERIFY(!find(u"orderPromo"_s));
+        QVERIFY(!find(u"orderRateNote"_s));
+        QCOMPARE(text(u"orderFreeNote"_s), tr2("Free access will be activated with your promo code — no payment needed.",
+                                               "Промо кодоор үнэгүй идэвхжинэ — төлбөр шаардлагагүй."));
+        shot(u"free-code-summary"_s, u"orderSummaryScreen"_s);
+
+        click(u"orderPay"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(find(u"paymentSuccessScreen"_s), 15'000);
+        QCOMPARE(text(u"receiptMethod"_s), tr2("PROMO CODE", "ПРОМО КОД"));
+        QCOMPARE(text(u"receiptPlan"_s), tr2("Personal plan", "Хувийн багц"));
+        QTRY_VERIFY_WITH_TIMEOUT(app()->entitlement()->hasActiveSubscription(), 10'000);
+        shot(u"receipt-free"_s, u"paymentSuccessScreen"_s);
     }
 
     void planDetailsWithoutPlan_data() { language_data(); }

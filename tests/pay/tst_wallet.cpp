@@ -324,26 +324,37 @@ private Q_SLOTS:
         QTEST(PayFormat::mnt(amount), "text");
     }
 
+    // The receipt says what was paid as it was paid: tögrög first, dollars second, the bonus used,
+    // and the whole id to quote to support.
     void receipt_data()
     {
         QTest::addColumn<QString>("result");
         QTest::addColumn<QString>("payment"); // empty: no payment record
         QTest::addColumn<QString>("transactionId");
         QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("plan");
+        QTest::addColumn<QString>("amountMnt");
         QTest::addColumn<QString>("amount");
-        QTest::newRow("paid by QPay, long id") << u"{\"payment_id\":\"x\",\"quote\":{\"total_usd\":60}}"_s
+        QTest::addColumn<QString>("bonusUsed");
+        QTest::newRow("paid by QPay, long id")
+            << u"{\"payment_id\":\"x\",\"quote\":{\"package\":\"personal\",\"cycle\":\"yearly\",\"total_usd\":60,\"mnt_amount\":207000}}"_s
             << u"{\"id\":\"3f2a9c1e-77b0-4c1d-9a0e-5b6f7c8d9e0f\",\"status\":\"paid\",\"provider\":\"qpay\"}"_s
-            << u"3F2A9C1E-77B"_s << u"QPAY"_s << u"$60"_s;
-        QTest::newRow("payment without provider") << u"{\"payment_id\":\"x\",\"quote\":{\"total_usd\":6}}"_s
-            << u"{\"id\":\"pay-1\",\"status\":\"paid\"}"_s << u"PAY-1"_s << u"QPAY"_s << u"$6"_s;
-        QTest::newRow("payment record with empty id") << u"{\"payment_id\":\"x\",\"quote\":{\"total_usd\":6}}"_s
-            << u"{\"id\":\"\",\"status\":\"paid\"}"_s << QString() << u"QPAY"_s << u"$6"_s;
-        QTest::newRow("free promo") << u"{\"payment_id\":\"ord-1\",\"status\":\"paid\",\"quote\":{\"total_usd\":0,\"free_promo\":true}}"_s
-            << QString() << u"ORD-1"_s << u"PROMO CODE"_s << u"$0"_s;
-        QTest::newRow("bonus covered all") << u"{\"payment_id\":\"ord-2\",\"status\":\"paid\",\"quote\":{\"total_usd\":0}}"_s
-            << QString() << u"ORD-2"_s << u"BONUS"_s << u"$0"_s;
-        QTest::newRow("id of 25 kept") << u"{\"payment_id\":\"abcdefghijklmnopqrstuvwxy\",\"quote\":{\"total_usd\":0}}"_s
-            << QString() << u"ABCDEFGHIJKLMNOPQRSTUVWXY"_s << u"BONUS"_s << u"$0"_s;
+            << u"3f2a9c1e-77b0-4c1d-9a0e-5b6f7c8d9e0f"_s << u"QPAY"_s << u"Personal plan · 1 year"_s
+            << u"207,000₮"_s << u"$60"_s << QString();
+        QTest::newRow("bonus and QPay")
+            << u"{\"payment_id\":\"x\",\"quote\":{\"total_usd\":6,\"mnt_amount\":20700.4,\"bonus_redeemed_usd\":4}}"_s
+            << u"{\"id\":\"pay-1\",\"status\":\"paid\"}"_s << u"pay-1"_s << u"QPAY"_s << u"Personal plan"_s
+            << u"20,700₮"_s << u"$6"_s << u"\u2212$4"_s;
+        QTest::newRow("payment record with empty id")
+            << u"{\"payment_id\":\"x\",\"quote\":{\"total_usd\":6}}"_s
+            << u"{\"id\":\"\",\"status\":\"paid\"}"_s << QString() << u"QPAY"_s << u"Personal plan"_s
+            << QString() << u"$6"_s << QString();
+        QTest::newRow("free promo: the package, no cycle")
+            << u"{\"payment_id\":\"ord-1\",\"status\":\"paid\",\"quote\":{\"package\":\"personal\",\"cycle\":\"yearly\",\"list_price_usd\":60,\"promo_discount_usd\":60,\"total_usd\":0,\"free_promo\":true}}"_s
+            << QString() << u"ord-1"_s << u"PROMO CODE"_s << u"Personal plan"_s << QString() << u"$0"_s << QString();
+        QTest::newRow("bonus covered all: no tögrög")
+            << u"{\"payment_id\":\"ord-2\",\"status\":\"paid\",\"quote\":{\"package\":\"family\",\"cycle\":\"monthly\",\"total_usd\":0,\"mnt_amount\":0,\"bonus_redeemed_usd\":9.5}}"_s
+            << QString() << u"ord-2"_s << u"BONUS"_s << u"Family plan · 1 month"_s << QString() << u"$0"_s << u"\u2212$9.50"_s;
     }
     void receipt()
     {
@@ -356,8 +367,26 @@ private Q_SLOTS:
         const QVariantMap rows = PayFormat::receipt(order, confirmed, now);
         QTEST(rows.value(u"transactionId"_s).toString(), "transactionId");
         QTEST(rows.value(u"method"_s).toString(), "method");
+        QTEST(rows.value(u"plan"_s).toString(), "plan");
+        QTEST(rows.value(u"amountMnt"_s).toString(), "amountMnt");
         QTEST(rows.value(u"amount"_s).toString(), "amount");
+        QTEST(rows.value(u"bonusUsed"_s).toString(), "bonusUsed");
         QCOMPARE(rows.value(u"date"_s).toString(), u"2026.03.01 09:05"_s);
+    }
+
+    void freeAccess_data()
+    {
+        QTest::addColumn<QVariant>("days");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("thirty") << QVariant(30) << u"30 days free"_s;
+        QTest::newRow("unknown") << QVariant() << u"Free access"_s;
+        QTest::newRow("zero") << QVariant(0) << u"Free access"_s;
+        QTest::newRow("not a number") << QVariant(u"many"_s) << u"Free access"_s;
+    }
+    void freeAccess()
+    {
+        QFETCH(QVariant, days);
+        QTEST(PayFormat::freeAccess(days), "text");
     }
 
     void receiptDateFromPayment()

@@ -273,6 +273,7 @@ private Q_SLOTS:
         publish(u"1.0.12"_s, u"1.0.12"_s);
         start();
         QTRY_VERIFY_WITH_TIMEOUT(find(u"forceUpdateScreen"_s), 15'000);
+        QVERIFY(!find(u"forceUpdateFallback"_s)); // nothing has failed yet
         if (vpnWontStop) {
             connectVpn();
             if (QTest::currentTestFailed())
@@ -292,6 +293,8 @@ private Q_SLOTS:
         QTest::keyClick(m_window, Qt::Key_Return); // "Close" has the keyboard
         QTRY_VERIFY(!find(u"windowsUpdateDialog"_s));
         QVERIFY(find(u"forceUpdateScreen"_s));
+        // After a failure the page also offers the download page and Quit.
+        QTRY_VERIFY(find(u"forceUpdateFallback"_s));
 
         QVERIFY(m_service->setUpdateFault(u"none"_s));
         quickitems::click(find(u"forceUpdateButton"_s));

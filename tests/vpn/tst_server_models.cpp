@@ -108,6 +108,35 @@ private Q_SLOTS:
         QVERIFY(!VpnServer::placeholder().unavailable());
     }
 
+    // The plans' line of countries comes from the catalogue: each country once, in its order, in
+    // the language of the moment, a legacy entry as Japan.
+    void catalogueCountries_data()
+    {
+        QTest::addColumn<bool>("mongolian");
+        QTest::addColumn<QByteArrayList>("entries");
+        QTest::addColumn<QStringList>("countries");
+        const QByteArrayList catalogue{
+            R"({"id":"sg-1","country_code":"SG","country_name":"Singapore","location":"Singapore"})",
+            R"({"id":"jp-1","country_code":"JP","country_name":"Japan","location":"Tokyo"})",
+            R"({"id":"sg-2","country_code":"sg","country_name":"Singapore","location":"Singapore"})",
+            R"({"id":"old","name":"vozoroz-japan","location":"Tokyo"})",
+            R"({"id":"xx-1","country_code":"","country_name":"","location":"Nowhere"})",
+        };
+        QTest::newRow("English") << false << catalogue << QStringList{u"Singapore"_s, u"Japan"_s};
+        QTest::newRow("Mongolian") << true << catalogue << QStringList{u"Сингапур"_s, u"Япон"_s};
+        QTest::newRow("empty catalogue") << false << QByteArrayList() << QStringList();
+    }
+    void catalogueCountries()
+    {
+        QFETCH(bool, mongolian);
+        QFETCH(QByteArrayList, entries);
+        QList<VpnServer> servers{VpnServer::placeholder()};
+        for (const QByteArray &entry : entries)
+            servers.append(ServerModel::fromJson(json(entry.constData())).toVpnServer());
+        S::setLocale(mongolian ? AppLocale::mn : AppLocale::en);
+        QTEST(VpnServer::countriesOf(servers), "countries");
+    }
+
     void profile_data()
     {
         QTest::addColumn<QByteArray>("body");

@@ -27,6 +27,9 @@ public:
     QVariantList servers() const;
     QString error() const { return state().error.value_or(QString()); }
 
+    // The catalogue's countries in the current language, each once ("Singapore", "Japan").
+    Q_INVOKABLE QStringList countries() const { return VpnServer::countriesOf(state().servers); }
+
     QCoro::Task<> load();
     // For QML, which cannot await.
     Q_INVOKABLE void requestLoad() { load(); }

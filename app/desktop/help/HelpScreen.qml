@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import Tovra
 
-// Ways to reach support: in-app chat (not there yet), e-mail and the messaging page. Addresses
-// leave the application only through ExternalLinks.
+// Ways to reach support: a chat on the messaging page and e-mail. Addresses leave the
+// application only through ExternalLinks.
 DesktopPage {
     id: page
     property var shell: null
@@ -43,13 +43,14 @@ DesktopPage {
             }
             Item { width: 1; height: 6 }
             ContactCard {
-                objectName: "contactChat"
+                // The chat that exists is the service's Messenger page.
+                objectName: "contactMessenger"
                 width: parent.width
-                icon: "chat"
-                colour: "#2EE6A6"
-                title: qsTr("Contact us")
-                subtitle: qsTr("In-app chat")
-                action: function () { page._notify(qsTr("In-app chat is coming soon."), Theme.accent) }
+                icon: "bubble"
+                colour: "#58AAFF"
+                title: qsTr("Chat with us")
+                subtitle: links.supportPageShort
+                action: function () { page._opened(links.openSupportPage()) }
             }
             ContactCard {
                 objectName: "contactEmail"
@@ -59,15 +60,6 @@ DesktopPage {
                 title: qsTr("Send an email")
                 subtitle: links.supportEmail
                 action: function () { page._opened(links.mailSupport()) }
-            }
-            ContactCard {
-                objectName: "contactMessenger"
-                width: parent.width
-                icon: "bubble"
-                colour: "#58AAFF"
-                title: "Facebook Messenger"
-                subtitle: links.supportPageShort
-                action: function () { page._opened(links.openSupportPage()) }
             }
             Row {
                 topPadding: 8

@@ -15,6 +15,11 @@ QString ExternalLinks::supportPage() const
     return QStringLiteral(TOVRA_SUPPORT_PAGE);
 }
 
+QString ExternalLinks::downloadPage() const
+{
+    return QStringLiteral(TOVRA_DOWNLOAD_PAGE);
+}
+
 QString ExternalLinks::supportPageShort() const
 {
     const QUrl page(supportPage());
@@ -55,4 +60,9 @@ bool ExternalLinks::mailSupport()
 bool ExternalLinks::openSupportPage()
 {
     return open(QUrl(supportPage()));
+}
+
+bool ExternalLinks::openDownloadPage()
+{
+    return open(QUrl(downloadPage()));
 }

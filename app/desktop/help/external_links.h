@@ -14,6 +14,7 @@ class ExternalLinks : public QObject
     Q_PROPERTY(QString supportEmail READ supportEmail CONSTANT)
     Q_PROPERTY(QString supportPage READ supportPage CONSTANT)
     Q_PROPERTY(QString supportPageShort READ supportPageShort CONSTANT)
+    Q_PROPERTY(QString downloadPage READ downloadPage CONSTANT)
 
 public:
     using QObject::QObject;
@@ -22,10 +23,13 @@ public:
     QString supportPage() const;
     // The page address without its scheme and a trailing slash, as the help page shows it.
     QString supportPageShort() const;
+    // Where the installer is offered for download by hand.
+    QString downloadPage() const;
 
     static bool isAllowed(const QUrl &url);
     // False when the address is refused or the desktop could not open it.
     Q_INVOKABLE bool open(const QUrl &url);
     Q_INVOKABLE bool mailSupport();
     Q_INVOKABLE bool openSupportPage();
+    Q_INVOKABLE bool openDownloadPage();
 };

@@ -59,24 +59,16 @@
         <translation>Тусламж &amp; Дэмжлэг</translation>
     </message>
     <message>
-        <source>Contact us</source>
-        <translation>Бидэнтэй холбогдох</translation>
-    </message>
-    <message>
-        <source>In-app chat</source>
-        <translation>Апп доторх чат</translation>
-    </message>
-    <message>
-        <source>In-app chat is coming soon.</source>
-        <translation>Апп доторх чат удахгүй нэмэгдэнэ.</translation>
-    </message>
-    <message>
         <source>Send an email</source>
         <translation>Имэйл илгээх</translation>
     </message>
     <message>
         <source>Support hours: 24/7 in Mongolian</source>
         <translation>Ажиллах цаг: 24/7 Монгол хэлээр</translation>
+    </message>
+    <message>
+        <source>Chat with us</source>
+        <translation>Бидэнтэй чатлах</translation>
     </message>
 </context>
 <context>

@@ -12,10 +12,17 @@ DesktopSplit {
     readonly property bool ready: checkout.quoteStatus !== LoadStatus.Loading && !!quote
     readonly property var promo: checkout.promo
     readonly property bool hasRate: ready && quote.totalUsd > 0 && quote.exchangeRate > 0
+    readonly property bool free: ready && quote.freePromo
+    // Something is left for QPay; otherwise the bonus or a free code covers the whole order.
+    readonly property bool viaQpay: ready && quote.totalUsd > 0
 
     function orderLabel() {
         App.locale.languageCode
-        return ready ? checkout.orderLabel(quote.package, quote.cycle) : ""
+        if (!ready)
+            return ""
+        return free ? checkout.packageLabel(quote.package) + " · "
+                      + PayFormat.freeAccess(promo ? promo.durationDays : undefined)
+                    : checkout.orderLabel(quote.package, quote.cycle)
     }
     function discountLabel() {
         return promo && promo.value !== undefined
@@ -62,7 +69,9 @@ DesktopSplit {
                 }
                 Item { width: 1; height: 4 }
                 ValueRow {
+                    // A free code gives days, not a price cut.
                     width: parent.width
+                    visible: !body.free
                     label: qsTr("Plan price")
                     text: body.ready ? PayFormat.usd(body.quote.listPriceUsd) : ""
                     valueName: "orderListPrice"
@@ -72,6 +81,7 @@ DesktopSplit {
                 ValueRow {
                     readonly property bool discounted: body.ready && body.quote.promoDiscountUsd > 0
                     width: parent.width
+                    visible: !body.free
                     label: discounted ? body.discountLabel() : qsTr("Promo code")
                     text: discounted ? PayFormat.minusUsd(body.quote.promoDiscountUsd) : qsTr("Not used")
                     valueColour: discounted ? Theme.accent : Theme.textMuted
@@ -80,6 +90,7 @@ DesktopSplit {
                 ValueRow {
                     readonly property bool used: body.ready && body.quote.bonusRedeemedUsd > 0
                     width: parent.width
+                    visible: !body.free
                     label: qsTr("Bonus applied")
                     text: used ? PayFormat.minusUsd(body.quote.bonusRedeemedUsd) : qsTr("Not used")
                     valueColour: used ? Theme.textStrong : Theme.textMuted
@@ -115,7 +126,7 @@ DesktopSplit {
                     textStyle: DText.Body
                     size: 12
                     color: Theme.active
-                    text: qsTr("Activated free with your promo code — no payment needed.")
+                    text: qsTr("Free access will be activated with your promo code — no payment needed.")
                 }
             }
         },
@@ -132,9 +143,11 @@ DesktopSplit {
                 }
                 FeatureItem {
                     width: parent.width
-                    text: body.ready ? qsTr("Use on %1 devices at once").arg(body.checkout.devicesOf(body.quote.package)) : ""
+                    text: !body.ready ? ""
+                        : body.quote.package === "addon" ? qsTr("+2 devices until your plan ends")
+                        : qsTr("Use on %1 devices at once").arg(body.checkout.devicesOf(body.quote.package))
                 }
-                FeatureItem { width: parent.width; text: qsTr("Singapore · Hong Kong · Japan servers") }
+                CountriesFeature { width: parent.width }
                 FeatureItem { width: parent.width; text: qsTr("Unlimited traffic, high speed") }
             }
         }
@@ -153,10 +166,13 @@ DesktopSplit {
                     text: qsTr("Payment details")
                 }
                 DText {
+                    objectName: "orderPaymentNote"
                     width: parent.width
                     textStyle: DText.Body
                     size: 12
-                    text: qsTr("Paid once via QPay. It does not auto-renew.")
+                    text: body.viaQpay ? qsTr("Paid once via QPay. It does not auto-renew.")
+                                       : body.free ? qsTr("Your promo code covers this order. No QPay invoice is created.")
+                                                   : qsTr("Your bonus covers this order. No QPay invoice is created.")
                 }
                 DDivider { width: parent.width; margin: 6 }
                 ValueRow {
@@ -190,6 +206,8 @@ DesktopSplit {
             }
         },
         NoteCard {
+            objectName: "orderRateNote"
+            visible: body.viaQpay
             icon: "info"
             heading: qsTr("About the exchange rate")
             text: qsTr("USD is converted to MNT at the bank rate on the day the invoice is created. The amount does not change afterwards.")

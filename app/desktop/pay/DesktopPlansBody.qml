@@ -43,21 +43,20 @@ DesktopSplit {
             return ""
         if (!free)
             return qsTr("%1% discount applied").arg(PayFormat.percent(promo.value === undefined ? 0 : promo.value))
-        let text = qsTr("Free access activated")
-        if (promo.durationDays !== undefined)
-            text += qsTr(" — %1 days").arg(promo.durationDays)
+        // Nothing is active before Activate: the code's gift is said as what will be.
+        let text = promo.durationDays !== undefined
+            ? qsTr("Free access for %1 days will be activated.").arg(promo.durationDays)
+            : qsTr("Free access will be activated.")
         let ends = ""
         if (quote && quote.freePromo && quote.expiresAt !== undefined)
             ends = PayFormat.date(quote.expiresAt)
         else if (promo.durationDays !== undefined)
             ends = PayFormat.date(new Date(Date.now() + promo.durationDays * 86400000))
         if (ends !== "")
-            text += qsTr(". Ends: ") + ends
-        return text + qsTr(". No payment required.")
+            text += " " + qsTr("Ends: %1.").arg(ends)
+        return text + " " + qsTr("No payment required.")
     }
     function discountLabel() {
-        if (free)
-            return qsTr("Promo %1 (FREE)").arg(checkout.promoCode)
         if (!promo || promo.value === undefined)
             return qsTr("Promo discount")
         return qsTr("Promo %1 (%2%)").arg(checkout.promoCode).arg(PayFormat.percent(promo.value))
@@ -338,7 +337,7 @@ DesktopSplit {
                     textStyle: DText.Label
                     text: qsTr("Included in every plan")
                 }
-                FeatureItem { width: parent.width; text: qsTr("Singapore · Hong Kong · Japan servers") }
+                CountriesFeature { width: parent.width }
                 FeatureItem { width: parent.width; text: qsTr("Unlimited traffic, high speed") }
                 FeatureItem { width: parent.width; text: qsTr("Mongolian language, QPay payments") }
             }
@@ -362,10 +361,13 @@ DesktopSplit {
                     textStyle: DText.CardTitle
                     size: 17
                     text: body.label(function () {
-                        return body.checkout.orderLabel(body.screen.selectedPackage, body.screen.selectedCycle)
+                        return body.free
+                            ? body.checkout.packageLabel(body.screen.selectedPackage) + " · "
+                              + PayFormat.freeAccess(body.promo ? body.promo.durationDays : undefined)
+                            : body.checkout.orderLabel(body.screen.selectedPackage, body.screen.selectedCycle)
                     })
                 }
-                FeatureItem { width: parent.width; text: qsTr("Singapore · Hong Kong · Japan servers") }
+                CountriesFeature { width: parent.width }
                 FeatureItem { width: parent.width; text: qsTr("Unlimited traffic, high speed") }
                 FeatureItem {
                     width: parent.width
@@ -374,14 +376,16 @@ DesktopSplit {
                 FeatureItem { width: parent.width; text: qsTr("Mongolian language, QPay payments") }
                 DDivider { width: parent.width; margin: 6 }
                 ValueRow {
+                    // A free code gives days, not a price cut: no cycle's price to strike out.
                     width: parent.width
+                    visible: !body.free
                     label: qsTr("Plan price")
                     text: PayFormat.usd(body.listPrice)
                     valueName: "summaryListPrice"
                 }
                 ValueRow {
                     width: parent.width
-                    visible: body.discount > 0
+                    visible: body.discount > 0 && !body.free
                     label: body.label(body.discountLabel)
                     text: PayFormat.minusUsd(body.discount)
                     valueColour: Theme.accent

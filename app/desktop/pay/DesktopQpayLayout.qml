@@ -34,6 +34,9 @@ DesktopSplit {
 
             Column {
                 id: mainColumn
+                // Where a status column of 190 fits, the code stands beside the waiting state and
+                // "Check payment", so both stay in view at the window's smallest size.
+                readonly property bool wide: width >= qrCard.implicitWidth + 18 + 190
                 width: parent.width
                 spacing: 16
 
@@ -50,96 +53,54 @@ DesktopSplit {
                     text: qsTr("Test environment — payment is not real")
                     colour: Theme.warning
                 }
-                QpayQrCard {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    picture: layout.view.qrImage
-                    payload: layout.view.qrText
-                }
-                Text {
-                    textFormat: Text.PlainText
+                Grid {
                     width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.Wrap
-                    text: qsTr("Scan the QR code with your phone's banking app.")
-                    color: Theme.textMuted
-                    font: Theme.font(12.5, 500)
-                }
-                Rectangle {
-                    // The waiting state, or the end of automatic checking
-                    objectName: "qpayStatusBox"
-                    readonly property color tone: layout.watch.timedOut ? Theme.warning : Theme.active
-                    width: parent.width
-                    height: statusRow.implicitHeight + 24
-                    radius: Theme.smallCardRadius
-                    color: Theme.withAlpha(tone, 0.08)
-                    border.width: 1
-                    border.color: Theme.withAlpha(tone, 0.3)
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: statusTitle.text + " " + statusText.text
+                    columns: mainColumn.wide ? 2 : 1
+                    columnSpacing: 18
+                    rowSpacing: 16
 
-                    Row {
-                        id: statusRow
-                        x: 14
-                        y: 12
-                        width: parent.width - 28
+                    Column {
+                        width: mainColumn.wide ? qrCard.implicitWidth : parent.width
                         spacing: 12
-                        Item {
-                            width: 20
-                            height: 20
-                            DSpinner {
-                                visible: !layout.watch.timedOut
-                                anchors.centerIn: parent
-                                size: 16
-                                color: Theme.active
-                            }
-                            DIcon {
-                                visible: layout.watch.timedOut
-                                anchors.centerIn: parent
-                                name: "info"
-                                size: 18
-                                color: Theme.warning
-                            }
+                        QpayQrCard {
+                            id: qrCard
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            picture: layout.view.qrImage
+                            payload: layout.view.qrText
                         }
-                        Column {
-                            width: parent.width - 32
-                            spacing: 3
-                            Text {
-                                id: statusTitle
-                                textFormat: Text.PlainText
-                                objectName: "qpayStatusTitle"
-                                width: parent.width
-                                visible: !layout.watch.timedOut
-                                wrapMode: Text.Wrap
-                                text: qsTr("Waiting for the payment…")
-                                color: Theme.active
-                                font: Theme.font(13, 700)
-                            }
-                            Text {
-                                id: statusText
-                                textFormat: Text.PlainText
-                                objectName: "qpayStatusText"
-                                width: parent.width
-                                wrapMode: Text.Wrap
-                                text: layout.watch.timedOut ? layout.view.timedOutText
-                                                            : qsTr("This screen updates automatically once paid.")
-                                color: layout.watch.timedOut ? Theme.warning : Theme.textMuted
-                                font: Theme.font(12, 500)
-                                lineHeight: Theme.baseLineHeight
-                            }
+                        Text {
+                            textFormat: Text.PlainText
+                            width: parent.width
+                            horizontalAlignment: Text.AlignHCenter
+                            wrapMode: Text.Wrap
+                            text: qsTr("Scan the QR code with your phone's banking app.")
+                            color: Theme.textMuted
+                            font: Theme.font(12.5, 500)
                         }
                     }
-                }
-                DButton {
-                    objectName: "qpayCheck"
-                    fullWidth: true
-                    text: qsTr("Check payment")
-                    busy: layout.watch.checkingByHand
-                    action: layout.view.checkByHand
-                }
-                FormNote {
-                    width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    text: qsTr("The plan activates as soon as the payment succeeds. The payment status is kept even if you close this window.")
+                    Column {
+                        width: mainColumn.wide ? parent.width - qrCard.implicitWidth - parent.columnSpacing : parent.width
+                        spacing: 16
+                        topPadding: mainColumn.wide ? 26 : 0 // level with the code, below its badge
+                        QpayStatusBox {
+                            width: parent.width
+                            watch: layout.watch
+                            timedOutText: layout.view.timedOutText
+                            notReceived: layout.view.notReceived
+                        }
+                        DButton {
+                            objectName: "qpayCheck"
+                            fullWidth: true
+                            text: qsTr("Check payment")
+                            busy: layout.watch.checkingByHand
+                            action: layout.view.checkByHand
+                        }
+                        FormNote {
+                            width: parent.width
+                            horizontalAlignment: mainColumn.wide ? Text.AlignLeft : Text.AlignHCenter
+                            text: qsTr("The plan activates as soon as the payment succeeds. The payment status is kept even if you close this window.")
+                        }
+                    }
                 }
             }
         }
@@ -179,7 +140,9 @@ DesktopSplit {
                         visible: layout.view.qrText !== ""
                         compact: true
                         kind: DButton.Outline
-                        text: qsTr("Copy payment code")
+                        // Confirmed on the button itself: a floating notice would cover the page's buttons.
+                        text: layout.view.copied ? qsTr("Copied") : qsTr("Copy payment code")
+                        icon: layout.view.copied ? "check" : ""
                         action: layout.view.copy
                     }
                 }
@@ -197,7 +160,8 @@ DesktopSplit {
             Grid {
                 id: banks
                 width: parent.width
-                columns: 3
+                // Two columns where a third would cut the names; more only where each tile has room.
+                columns: Math.max(2, Math.floor((width + columnSpacing) / (170 + columnSpacing)))
                 columnSpacing: 10
                 rowSpacing: 10
                 Repeater {
@@ -205,7 +169,7 @@ DesktopSplit {
                     delegate: Rectangle {
                         objectName: "bankTile"
                         required property var modelData
-                        width: (banks.width - 2 * banks.columnSpacing) / 3
+                        width: (banks.width - (banks.columns - 1) * banks.columnSpacing) / banks.columns
                         height: 56
                         radius: 12
                         color: Theme.surface
@@ -213,6 +177,11 @@ DesktopSplit {
                         border.color: Theme.hairline
                         Accessible.role: Accessible.StaticText
                         Accessible.name: modelData.name
+                        ToolTip.visible: tileHover.hovered && bankName.truncated
+                        ToolTip.text: modelData.name
+                        ToolTip.delay: 400
+
+                        HoverHandler { id: tileHover }
 
                         Item {
                             id: logoBox
@@ -246,6 +215,8 @@ DesktopSplit {
                             }
                         }
                         Text {
+                            id: bankName
+                            objectName: "bankName"
                             textFormat: Text.PlainText
                             anchors.left: logoBox.right
                             anchors.leftMargin: 8

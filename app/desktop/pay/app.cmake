@@ -5,6 +5,7 @@ target_sources(tovra_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/qpay_qr_image.cpp ${CMAKE_CURRENT_LIST_DIR}/qpay_qr_image.h)
 qt_target_qml_sources(tovra_app QML_FILES
     desktop/pay/ChoiceTile.qml
+    desktop/pay/CountriesFeature.qml
     desktop/pay/DesktopOrderSummaryBody.qml
     desktop/pay/DesktopPlansBody.qml
     desktop/pay/DesktopQpayHeader.qml
@@ -15,6 +16,7 @@ qt_target_qml_sources(tovra_app QML_FILES
     desktop/pay/PlanCard.qml
     desktop/pay/PromoRow.qml
     desktop/pay/QpayQrCard.qml
+    desktop/pay/QpayStatusBox.qml
     desktop/pay/SuccessCircle.qml
     desktop/pay/TotalRow.qml
     desktop/pay/ValueRow.qml)

@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="mn">
 <context>
+    <name>CountriesFeature</name>
+    <message>
+        <source>Servers in %1</source>
+        <translation>Серверүүд: %1</translation>
+    </message>
+</context>
+<context>
     <name>DesktopOrderSummaryBody</name>
     <message>
         <source>Promo discount (%1%)</source>
@@ -60,20 +67,12 @@
         <translation>Энэ төлбөрөөс %1 (5%) cashback буцаж олгогдоно.</translation>
     </message>
     <message>
-        <source>Activated free with your promo code — no payment needed.</source>
-        <translation>Промо кодоор үнэгүй идэвхжинэ — төлбөр шаардлагагүй.</translation>
-    </message>
-    <message>
         <source>What&apos;s included?</source>
         <translation>Багцад юу багтсан бэ?</translation>
     </message>
     <message>
         <source>Use on %1 devices at once</source>
         <translation>%1 төхөөрөмж дээр зэрэг ашиглана</translation>
-    </message>
-    <message>
-        <source>Singapore · Hong Kong · Japan servers</source>
-        <translation>Singapore · Hong Kong · Japan сервер</translation>
     </message>
     <message>
         <source>Unlimited traffic, high speed</source>
@@ -131,6 +130,22 @@
         <source>Payments go through the QPay network. Tovra VPN never stores card numbers.</source>
         <translation>Төлбөр QPay-ийн сүлжээгээр дамжина. Tovra VPN картын дугаар хадгалдаггүй.</translation>
     </message>
+    <message>
+        <source>Free access will be activated with your promo code — no payment needed.</source>
+        <translation>Промо кодоор үнэгүй идэвхжинэ — төлбөр шаардлагагүй.</translation>
+    </message>
+    <message>
+        <source>Your promo code covers this order. No QPay invoice is created.</source>
+        <translation>Промо кодоор бүрэн төлөгдөнө. QPay нэхэмжлэх үүсэхгүй.</translation>
+    </message>
+    <message>
+        <source>Your bonus covers this order. No QPay invoice is created.</source>
+        <translation>Урамшууллаар бүрэн төлөгдөнө. QPay нэхэмжлэх үүсэхгүй.</translation>
+    </message>
+    <message>
+        <source>+2 devices until your plan ends</source>
+        <translation>Багц дуустал +2 төхөөрөмж</translation>
+    </message>
 </context>
 <context>
     <name>DesktopPlansBody</name>
@@ -149,26 +164,6 @@
     <message>
         <source>%1% discount applied</source>
         <translation>%1% хямдрал идэвхжлээ</translation>
-    </message>
-    <message>
-        <source>Free access activated</source>
-        <translation>Үнэгүй хандалт идэвхжлээ</translation>
-    </message>
-    <message>
-        <source> — %1 days</source>
-        <translation> — %1 хоног</translation>
-    </message>
-    <message>
-        <source>. Ends: </source>
-        <translation>. Дуусах: </translation>
-    </message>
-    <message>
-        <source>. No payment required.</source>
-        <translation>. Төлбөр шаардлагагүй.</translation>
-    </message>
-    <message>
-        <source>Promo %1 (FREE)</source>
-        <translation>Промо %1 (FREE)</translation>
     </message>
     <message>
         <source>Promo discount</source>
@@ -259,10 +254,6 @@
         <translation>Бүх багцад багтсан</translation>
     </message>
     <message>
-        <source>Singapore · Hong Kong · Japan servers</source>
-        <translation>Singapore · Hong Kong · Japan сервер</translation>
-    </message>
-    <message>
         <source>Unlimited traffic, high speed</source>
         <translation>Хязгааргүй урсгал, өндөр хурд</translation>
     </message>
@@ -314,6 +305,22 @@
         <source>One-time payment · Does not auto-renew</source>
         <translation>Төлбөр нэг удаагийн · Автоматаар сунгагдахгүй</translation>
     </message>
+    <message>
+        <source>Free access for %1 days will be activated.</source>
+        <translation>%1 хоногийн үнэгүй эрх идэвхжинэ.</translation>
+    </message>
+    <message>
+        <source>Free access will be activated.</source>
+        <translation>Үнэгүй эрх идэвхжинэ.</translation>
+    </message>
+    <message>
+        <source>Ends: %1.</source>
+        <translation>Дуусах: %1.</translation>
+    </message>
+    <message>
+        <source>No payment required.</source>
+        <translation>Төлбөр шаардлагагүй.</translation>
+    </message>
 </context>
 <context>
     <name>DesktopQpayLayout</name>
@@ -332,14 +339,6 @@
     <message>
         <source>Scan the QR code with your phone&apos;s banking app.</source>
         <translation>Утасныхаа банкны апп-аар QR кодыг уншуулна уу.</translation>
-    </message>
-    <message>
-        <source>Waiting for the payment…</source>
-        <translation>Төлбөр орж ирэхийг хүлээж байна…</translation>
-    </message>
-    <message>
-        <source>This screen updates automatically once paid.</source>
-        <translation>Төлөгдмөгц энэ дэлгэц өөрөө шинэчлэгдэнэ.</translation>
     </message>
     <message>
         <source>Check payment</source>
@@ -365,6 +364,10 @@
         <source>Supported bank apps (%1)</source>
         <translation>Дэмжигдэх банкны апп (%1)</translation>
     </message>
+    <message>
+        <source>Copied</source>
+        <translation>Хуулагдлаа</translation>
+    </message>
 </context>
 <context>
     <name>PayPageHead</name>
@@ -382,6 +385,21 @@
     <message>
         <source>QR code not found</source>
         <translation>QR код олдсонгүй</translation>
+    </message>
+</context>
+<context>
+    <name>QpayStatusBox</name>
+    <message>
+        <source>Waiting for the payment…</source>
+        <translation>Төлбөр орж ирэхийг хүлээж байна…</translation>
+    </message>
+    <message>
+        <source>Payment hasn&apos;t been received yet.</source>
+        <translation>Төлбөр хараахан бүртгэгдээгүй байна.</translation>
+    </message>
+    <message>
+        <source>This screen updates automatically once paid.</source>
+        <translation>Төлөгдмөгц энэ дэлгэц өөрөө шинэчлэгдэнэ.</translation>
     </message>
 </context>
 </TS>

@@ -99,6 +99,15 @@ Column {
             action: function () { form.shell.openRoute("devices") }
         }
         SettingsRow {
+            objectName: "rowWallet"
+            width: parent.width
+            visible: form.shell.canOpen("wallet")
+            icon: "addCard"
+            title: qsTr("Wallet")
+            trailing: App.wallet.hasWallet ? App.wallet.balanceFormatted : ""
+            action: function () { form.shell.openRoute("wallet") }
+        }
+        SettingsRow {
             objectName: "rowRewards"
             width: parent.width
             visible: form.shell.canOpen("rewards")

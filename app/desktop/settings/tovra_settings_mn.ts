@@ -46,6 +46,10 @@
         <source>VPN %1 / %2</source>
         <translation>VPN %1 / %2</translation>
     </message>
+    <message>
+        <source>Wallet</source>
+        <translation>Хэтэвч</translation>
+    </message>
 </context>
 <context>
     <name>ConfirmBody</name>

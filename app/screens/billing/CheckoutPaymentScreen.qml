@@ -61,7 +61,6 @@ Item {
             eyebrow: page.orderLabel()
             amount: page._showsMnt ? PayFormat.mnt(page._quote.mntAmount) : PayFormat.usd(page._quote.totalUsd)
             pill: page._showsMnt ? PayFormat.usd(page._quote.totalUsd) : ""
-            shell: page.shell
             pollIntervalMs: page.pollIntervalMs
             maxPolls: page.maxPolls
             paid: page.onPaid

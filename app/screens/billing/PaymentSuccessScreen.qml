@@ -17,6 +17,13 @@ Item {
         return PayFormat.receipt(result, payment)
     }
 
+    property bool idCopied: false
+
+    function copyId() {
+        Clipboard.setText(receipt.transactionId)
+        idCopied = true
+    }
+
     function backToHome() {
         const view = page.StackView.view
         if (view && view.depth > 1)
@@ -61,11 +68,46 @@ Item {
                 width: parent.width
                 Column {
                     width: parent.width
-                    ValueRow {
+                    Item {
+                        // The whole id, selectable and with Copy: it is what support asks for.
                         width: parent.width
-                        label: qsTr("Transaction ID")
-                        text: page.receipt.transactionId
-                        valueName: "receiptTransactionId"
+                        implicitHeight: idColumn.height + 16
+                        Column {
+                            id: idColumn
+                            y: 8
+                            width: parent.width - copyId.width - 12
+                            spacing: 4
+                            DText {
+                                width: parent.width
+                                textStyle: DText.Body
+                                size: 12
+                                text: qsTr("Transaction ID")
+                            }
+                            TextEdit {
+                                objectName: "receiptTransactionId"
+                                width: parent.width
+                                textFormat: TextEdit.PlainText
+                                readOnly: true
+                                selectByMouse: true
+                                wrapMode: TextEdit.WrapAnywhere
+                                text: page.receipt.transactionId
+                                color: Theme.textStrong
+                                selectionColor: Theme.withAlpha(Theme.accent, 0.4)
+                                font: Theme.font(13, 700)
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: qsTr("Transaction ID") + " " + text
+                            }
+                        }
+                        DButton {
+                            id: copyId
+                            objectName: "receiptCopyId"
+                            anchors.right: parent.right
+                            anchors.verticalCenter: parent.verticalCenter
+                            kind: DButton.Outline
+                            compact: true
+                            text: page.idCopied ? qsTr("Copied") : qsTr("Copy")
+                            action: page.receipt.transactionId !== "" ? page.copyId : null
+                        }
                     }
                     ValueRow {
                         width: parent.width
@@ -87,9 +129,24 @@ Item {
                     }
                     ValueRow {
                         width: parent.width
-                        label: qsTr("Amount")
+                        visible: page.receipt.amountMnt !== ""
+                        label: qsTr("Paid")
+                        text: page.receipt.amountMnt
+                        valueName: "receiptAmountMnt"
+                    }
+                    ValueRow {
+                        width: parent.width
+                        label: page.receipt.amountMnt !== "" ? qsTr("In dollars") : qsTr("Amount")
                         text: page.receipt.amount
                         valueName: "receiptAmount"
+                        valueColour: page.receipt.amountMnt !== "" ? Theme.textMuted : Theme.textStrong
+                    }
+                    ValueRow {
+                        width: parent.width
+                        visible: page.receipt.bonusUsed !== ""
+                        label: qsTr("Bonus used")
+                        text: page.receipt.bonusUsed
+                        valueName: "receiptBonusUsed"
                     }
                     ValueRow {
                         width: parent.width

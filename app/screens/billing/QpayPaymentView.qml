@@ -19,8 +19,6 @@ Item {
     property string pill
     property var paid: function (payment) {}
     property var cancel: function () {}
-    // The shell whose notices this view uses (null: none shown).
-    property var shell: null
     property CheckoutCubit checkout: App.checkout
     property int pollIntervalMs: 4000
     property int maxPolls: 75
@@ -32,16 +30,17 @@ Item {
         watch.checkByHand()
     }
 
+    // A check by hand found nothing yet; said in the status until the next check.
+    property bool notReceived: false
+    // The payment code was just copied; the Copy button says so for a moment.
+    property bool copied: false
+
     function copy() {
         if (qrText === "")
             return
         Clipboard.setText(qrText)
-        _notify(qsTr("Copied"), Theme.active)
-    }
-
-    function _notify(text, colour) {
-        if (shell && shell.notices)
-            shell.notices.showNotice(view, text, colour)
+        copied = true
+        copiedTimer.restart()
     }
 
     objectName: "qpayPaymentView"
@@ -52,13 +51,15 @@ Item {
         paymentId: view.paymentId
         intervalMs: view.pollIntervalMs
         maxChecks: view.maxPolls
-        onConfirmed: function (payment) {
-            // A "not received yet" from an earlier check would linger over what comes next.
-            if (view.shell && view.shell.notices)
-                view.shell.notices.dismissNotice()
-            view.paid(payment)
-        }
-        onNotReceived: view._notify(qsTr("Payment hasn't been received yet."), Theme.warning)
+        onConfirmed: function (payment) { view.paid(payment) }
+        onNotReceived: view.notReceived = true
+        onProgressChanged: if (checkingByHand) view.notReceived = false
+    }
+
+    Timer {
+        id: copiedTimer
+        interval: 2500
+        onTriggered: view.copied = false
     }
 
     DesktopQpayLayout {

@@ -38,7 +38,6 @@ Item {
             title: qsTr("Top up with QPay")
             eyebrow: qsTr("Top-up amount")
             amount: PayFormat.mnt(page.invoice.amountMnt)
-            shell: page.shell
             pollIntervalMs: page.pollIntervalMs
             maxPolls: page.maxPolls
             paid: page.onPaid

@@ -55,6 +55,13 @@ qint64 PayFormat::parseMnt(const QString &text)
     return ok ? amount : 0;
 }
 
+QString PayFormat::freeAccess(const QVariant &days)
+{
+    bool ok = false;
+    const int count = days.toInt(&ok);
+    return ok && count > 0 ? tr("%1 days free").arg(count) : tr("Free access");
+}
+
 QVariantMap PayFormat::receipt(const QVariant &result, const QVariant &payment)
 {
     const std::optional<PaymentModel> confirmed =
@@ -67,9 +74,8 @@ QVariantMap PayFormat::receipt(const CheckoutResult &result, const std::optional
 {
     const CheckoutQuote &quote = result.quote;
 
-    QString id = payment ? payment->id : result.invoice.paymentId;
-    if (id.size() > 25)
-        id.truncate(12);
+    // The whole id, as the service wrote it: support looks payments up by it.
+    const QString id = payment ? payment->id : result.invoice.paymentId;
 
     QDateTime when = now;
     if (payment && payment->paidAt)
@@ -88,12 +94,18 @@ QVariantMap PayFormat::receipt(const CheckoutResult &result, const std::optional
     else
         method = tr("BONUS");
 
+    // Tögrög only when QPay was paid: the invoice's amount.
+    const qint64 paidMnt = quote.totalUsd > 0 ? result.invoice.amountMnt : 0;
+
     return {
-        {QStringLiteral("transactionId"), id.toUpper()},
+        {QStringLiteral("transactionId"), id},
         {QStringLiteral("date"), when.toString(QStringLiteral("yyyy.MM.dd HH:mm"))},
         {QStringLiteral("method"), method},
-        {QStringLiteral("plan"), PlanLabels::order(quote.package, quote.cycle)},
+        {QStringLiteral("plan"), quote.freePromo ? PlanLabels::package(quote.package)
+                                                 : PlanLabels::order(quote.package, quote.cycle)},
+        {QStringLiteral("amountMnt"), paidMnt > 0 ? formatMnt(paidMnt) : QString()},
         {QStringLiteral("amount"), formatUsd(quote.totalUsd > 0 ? quote.totalUsd : 0.0)},
+        {QStringLiteral("bonusUsed"), quote.bonusRedeemedUsd > 0 ? minusUsd(quote.bonusRedeemedUsd) : QString()},
         {QStringLiteral("expiresOn"),
          quote.expiresAt ? quote.expiresAt->toString(QStringLiteral("yyyy.MM.dd")) : QString()},
     };

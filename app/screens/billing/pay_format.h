@@ -37,8 +37,13 @@ public:
     // else reads 0.
     Q_INVOKABLE static qint64 parseMnt(const QString &text);
 
+    // What a free promo code gives: "30 days free", or "Free access" while the days are
+    // not known (undefined, or not a positive number).
+    Q_INVOKABLE static QString freeAccess(const QVariant &days);
+
     // The receipt of a paid order (a CheckoutResult, with the PaymentModel the service confirmed
-    // or undefined): transactionId, date, method, plan, amount and expiresOn (empty when none).
+    // or undefined): transactionId (whole), date, method, plan, amountMnt (the tögrög paid), amount
+    // (in dollars), bonusUsed and expiresOn; a row with nothing to say is empty.
     Q_INVOKABLE static QVariantMap receipt(const QVariant &result, const QVariant &payment);
     static QVariantMap receipt(const CheckoutResult &result, const std::optional<PaymentModel> &payment,
                                const QDateTime &now);

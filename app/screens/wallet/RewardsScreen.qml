@@ -50,6 +50,15 @@ WalletPageFrame {
                 size: 12
                 text: qsTr("Use up to 100% of it when paying for an order.")
             }
+            DButton {
+                // The wallet holds the balance and its top-up.
+                objectName: "rewardsOpenWallet"
+                visible: !!page.shell && page.shell.canOpen("wallet")
+                kind: DButton.Outline
+                compact: true
+                text: qsTr("Open wallet")
+                action: function () { page.shell.openRoute("wallet") }
+            }
         }
     }
     Eyebrow {

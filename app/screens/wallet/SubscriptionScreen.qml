@@ -24,6 +24,14 @@ WalletPageFrame {
         page.StackView.view.push(Qt.resolvedUrl("../billing/BillingScreen.qml"), { shell: shell })
     }
 
+    // The extra device slot lasts as long as the plan: an order without a cycle.
+    function buyAddon() {
+        _plansOpen = true
+        App.checkout.clearPromo()
+        page.StackView.view.push(Qt.resolvedUrl("../billing/OrderSummaryScreen.qml"),
+                                 { pkg: "addon", cycle: "", useBonus: false, shell: shell })
+    }
+
     StackView.onActivated: {
         if (_plansOpen) {
             _plansOpen = false
@@ -189,6 +197,16 @@ WalletPageFrame {
                     size: 12
                     text: page.entitlement.hasActiveAddon ? qsTr("Ends together with your base plan")
                                                           : qsTr("Adds +2 devices to your plan")
+                }
+                Item { width: 1; height: 6; visible: addonBuy.visible }
+                DButton {
+                    id: addonBuy
+                    objectName: "addonBuy"
+                    visible: !page.entitlement.hasActiveAddon
+                    kind: DButton.Outline
+                    compact: true
+                    text: qsTr("Add 2 devices")
+                    action: page.buyAddon
                 }
             }
         }

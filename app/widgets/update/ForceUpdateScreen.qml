@@ -1,8 +1,9 @@
 import QtQuick
 import Tovra
 
-// The full-window page of a required update. It has no way out but updating: escape and back do
-// nothing, and its button stays usable after a failed attempt.
+// The full-window page of a required update. Escape and back do nothing, and its button stays
+// usable after a failed attempt. Where the update cannot be done here (no address to download
+// from, or an attempt failed), it also offers the download page and Quit.
 FocusScope {
     id: page
     objectName: "forceUpdateScreen"
@@ -11,6 +12,17 @@ FocusScope {
     property var openUpdate: null
 
     readonly property real columnWidth: Math.min(480, width - 2 * 40)
+    // An attempt ended without the application closing: it failed or was given up.
+    property bool attemptFailed: false
+    readonly property bool stuck: attemptFailed || !!(result && !result.canInstall)
+
+    function update() {
+        const settled = openUpdate()
+        if (settled && settled.then)
+            settled.then(function () { page.attemptFailed = true })
+    }
+
+    ExternalLinks { id: links }
 
     Keys.onEscapePressed: function (event) { event.accepted = true }
     Keys.onBackPressed: function (event) { event.accepted = true }
@@ -34,7 +46,7 @@ FocusScope {
     Flickable {
         id: scroller
         anchors.top: parent.top
-        anchors.bottom: updateButton.top
+        anchors.bottom: actions.top
         anchors.bottomMargin: 20
         anchors.horizontalCenter: parent.horizontalCenter
         width: page.columnWidth
@@ -92,22 +104,50 @@ FocusScope {
         }
     }
 
-    PrimaryButton {
-        id: updateButton
-        objectName: "forceUpdateButton"
+    Column {
+        id: actions
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 32
         anchors.horizontalCenter: parent.horizontalCenter
         width: page.columnWidth
-        implicitHeight: 54
-        text: qsTr("Update")
-        focus: true
-        activeFocusOnTab: true
-        border.width: activeFocus ? 2 : 0
-        border.color: Theme.white
-        action: function () { page.openUpdate() }
-        Keys.onReturnPressed: action()
-        Keys.onEnterPressed: action()
-        Keys.onSpacePressed: action()
+        spacing: 12
+
+        PrimaryButton {
+            id: updateButton
+            objectName: "forceUpdateButton"
+            width: parent.width
+            implicitHeight: 54
+            text: qsTr("Update")
+            focus: true
+            activeFocusOnTab: true
+            border.width: activeFocus ? 2 : 0
+            border.color: Theme.white
+            action: page.update
+            Keys.onReturnPressed: action()
+            Keys.onEnterPressed: action()
+            Keys.onSpacePressed: action()
+        }
+        Row {
+            objectName: "forceUpdateFallback"
+            visible: page.stuck
+            width: parent.width
+            spacing: 12
+            DButton {
+                objectName: "forceUpdateDownload"
+                width: (parent.width - parent.spacing) / 2
+                fullWidth: true
+                kind: DButton.Outline
+                text: qsTr("Open download page")
+                action: function () { links.openDownloadPage() }
+            }
+            DButton {
+                objectName: "forceUpdateQuit"
+                width: (parent.width - parent.spacing) / 2
+                fullWidth: true
+                kind: DButton.Ghost
+                text: qsTr("Quit")
+                action: function () { App.updates.requestQuit() }
+            }
+        }
     }
 }

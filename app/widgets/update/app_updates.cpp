@@ -107,6 +107,15 @@ QCoro::Task<> AppUpdates::install(UpdateCheckResult result, std::function<void()
     co_await m_installer.install(std::move(result), std::move(callbacks));
 }
 
+QCoro::Task<> AppUpdates::quit()
+{
+    // The application object outlives this: only the VPN container may be gone by now.
+    QPointer<VpnCubit> vpn = m_vpn ? m_vpn() : nullptr;
+    if (vpn && vpn->state().isActive())
+        co_await vpn->disconnect(); // reports its own failures through the state
+    co_await (m_settings.exitApp ? m_settings.exitApp() : closeWindowsAndExit());
+}
+
 QCoro::Task<> AppUpdates::closeWindowsAndExit()
 {
     for (QWindow *window : QGuiApplication::topLevelWindows())

@@ -60,6 +60,11 @@ public:
     QCoro::Task<> install(UpdateCheckResult result, std::function<void()> onVerified,
                           std::function<void(qint64, qint64)> onProgress);
 
+    // The way out of a required update that cannot be done: stops the VPN, then ends the
+    // application as an installed update would.
+    Q_INVOKABLE void requestQuit() { quit(); }
+    QCoro::Task<> quit();
+
     // Closes every window for good and ends the event loop with exit code 0.
     static QCoro::Task<> closeWindowsAndExit();
 

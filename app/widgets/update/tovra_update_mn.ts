@@ -42,6 +42,14 @@
         <source>Update</source>
         <translation>Шинэчлэх</translation>
     </message>
+    <message>
+        <source>Open download page</source>
+        <translation>Татах хуудас нээх</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Гарах</translation>
+    </message>
 </context>
 <context>
     <name>NotesCard</name>
