@@ -159,6 +159,11 @@ QpayInvoice QpayInvoice::fromJson(const QJsonObject &json, const QJsonValue &amo
     return invoice;
 }
 
+QpayInvoice QpayInvoice::fromTopupJson(const QJsonObject &json)
+{
+    return fromJson(json, member(json, "amount"));
+}
+
 QVariantList QpayInvoice::linkList() const
 {
     return variantList(links);

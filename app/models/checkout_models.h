@@ -128,6 +128,8 @@ public:
 
     // The invoice's members of an answer; `amount` is the answer's member that holds the amount.
     static QpayInvoice fromJson(const QJsonObject &json, const QJsonValue &amount);
+    // The invoice of a wallet top-up answer, whose amount is its "amount".
+    static QpayInvoice fromTopupJson(const QJsonObject &json);
     QString qrTextOrEmpty() const { return qrText.value_or(QString()); }
     QString qrImageOrEmpty() const { return qrImage.value_or(QString()); }
     QVariantList linkList() const;

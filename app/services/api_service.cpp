@@ -144,7 +144,7 @@ QCoro::Task<QpayInvoice> ApiService::walletTopup(qint64 amountMnt)
     JsonBody body;
     body.add(QStringLiteral("amount"), amountMnt);
     const QJsonObject json = co_await post(QStringLiteral("/api/v1/wallet/topup"), body);
-    QpayInvoice invoice = QpayInvoice::fromJson(json, json.value(QLatin1String("amount")));
+    QpayInvoice invoice = QpayInvoice::fromTopupJson(json);
     requireFollowable(invoice);
     co_return invoice;
 }

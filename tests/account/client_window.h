@@ -131,7 +131,7 @@ private:
 #define CLICK(client, name)                                                                        \
     do {                                                                                           \
         QQuickItem *item_ = nullptr;                                                               \
-        QTRY_VERIFY2_WITH_TIMEOUT((item_ = (client).find(name)), qPrintable(name), 15'000);        \
         QTRY_VERIFY_WITH_TIMEOUT(!(client).pageTransitionRunning(), 15'000);                       \
+        QTRY_VERIFY2_WITH_TIMEOUT((item_ = (client).find(name)), qPrintable(name), 15'000);        \
         quickitems::click(item_);                                                                  \
     } while (false)

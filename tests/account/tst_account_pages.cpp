@@ -12,6 +12,7 @@
 
 #include <QDesktopServices>
 #include <QtQml/QQmlExtensionPlugin>
+#include <QSysInfo>
 #include <QtTest>
 
 Q_IMPORT_QML_PLUGIN(TovraPlugin)
@@ -110,7 +111,7 @@ private Q_SLOTS:
         CLICK(client, u"menuProfile"_s);
         QTRY_VERIFY(client.find(u"accountPage"_s));
         QTRY_VERIFY(seesText(tr(language, "Profile", "Профайл")));
-        QTRY_COMPARE_WITH_TIMEOUT(client.find(u"rowDevices"_s)->property("trailing").toString(), u"0 / 3"_s, 15'000);
+        QTRY_COMPARE_WITH_TIMEOUT(client.find(u"rowDevices"_s)->property("trailing").toString(), u"VPN 0 / 3"_s, 15'000);
         client.shot(u"account"_s, language);
 
         CLICK(client, u"logoutButton"_s);
@@ -146,7 +147,8 @@ private Q_SLOTS:
         QVERIFY(listed >= 2);
         QTRY_COMPARE(client.text(u"devicesCount"_s),
                      tr(language, "%1 signed-in devices", "%1 төхөөрөмж нэвтэрсэн").arg(listed));
-        QTRY_VERIFY(seesText(tr(language, "Device 5e0f3c1a", "Төхөөрөмж 5e0f3c1a")));
+        // The other device is named as it named itself when it signed in: this computer's name.
+        QTRY_VERIFY(seesText(QSysInfo::machineHostName()));
         client.shot(u"devices"_s, language);
         CLICK(client, u"removeDevice"_s);
         QTRY_VERIFY(client.find(u"removeDeviceDialog"_s));
@@ -284,13 +286,14 @@ private Q_SLOTS:
         QVERIFY(!client.find(u"noNotifications"_s));
         const QString expiry = client.app->entitlement()->expiryDateText();
         QTRY_VERIFY(client.visibleTexts().contains(u"Your plan expires on %1. Renew now."_s.arg(expiry)));
-        QTRY_VERIFY(client.visibleTexts().contains(u"Device b7c2d9e4 was added to your account."_s));
+        // Named as the other computer named itself when it signed in (here: this one's host name).
+        QTRY_VERIFY(client.visibleTexts().contains(u"%1 was added to your account."_s.arg(QSysInfo::machineHostName())));
         QVERIFY(client.visibleTexts().contains(QDate::currentDate().toString(u"yyyy.MM.dd"_s))
                 || client.visibleTexts().contains(QDate::currentDate().addDays(-1).toString(u"yyyy.MM.dd"_s)));
         client.shot(u"notifications"_s, u"en"_s);
 
         client.app->locale()->setLanguage(u"mn"_s);
-        QTRY_VERIFY(client.visibleTexts().contains(u"Төхөөрөмж b7c2d9e4 таны бүртгэлд нэмэгдлээ."_s));
+        QTRY_VERIFY(client.visibleTexts().contains(u"%1 таны бүртгэлд нэмэгдлээ."_s.arg(QSysInfo::machineHostName())));
         client.shot(u"notifications"_s, u"mn"_s);
 
         QVERIFY(m_service->setPlanActive(fresh.email, false));

@@ -7,6 +7,7 @@
 #include "auth_service.h"
 #include "cubit/devices/devices_cubit.h"
 #include "dev_service.h"
+#include "l10n/app_localizations.h"
 
 #include <QSysInfo>
 #include <QtTest>
@@ -53,6 +54,7 @@ class TestDevicesCubit : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        S::setLocale(AppLocale::en); // the service then writes its texts in English, as asserted
         m_service = std::make_unique<DevService>();
         QVERIFY2(m_service->isRunning(), qPrintable(m_service->errorString()));
     }
@@ -139,24 +141,34 @@ private Q_SLOTS:
     }
 
     // Whatever the id holds, it reaches the service as one segment under /sessions/: the session
-    // route answers (not the router's "Not found.") and no other path is touched.
+    // route answers (not the router's "Not found.") and no other path is touched. An id that
+    // cannot be one segment is refused before anything is sent.
     void revokeKeepsTheIdInOneSegment_data()
     {
         QTest::addColumn<QString>("id");
-        QTest::newRow("slash") << u"../users/x"_s;
-        QTest::newRow("dot dot") << u".."_s;
-        QTest::newRow("dot") << u"."_s;
-        QTest::newRow("query") << u"a?b=c"_s;
-        QTest::newRow("fragment") << u"a#b"_s;
-        QTest::newRow("percent") << u"%2F"_s;
-        QTest::newRow("space") << u"a b"_s;
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("slash") << u"../users/x"_s << false;
+        QTest::newRow("dot dot") << u".."_s << false;
+        QTest::newRow("dot") << u"."_s << false;
+        QTest::newRow("query") << u"a?b=c"_s << true;
+        QTest::newRow("fragment") << u"a#b"_s << true;
+        QTest::newRow("percent") << u"%2F"_s << true;
+        QTest::newRow("space") << u"a b"_s << true;
     }
     void revokeKeepsTheIdInOneSegment()
     {
         QFETCH(QString, id);
+        QFETCH(bool, sent);
         const auto outcome = track(m_auth->revokeSession(id));
         AWAIT_OUTCOME(outcome);
         QVERIFY(outcome->error);
+        if (!sent) {
+            QCOMPARE(outcome->error->statusCode, std::nullopt);
+            QCOMPARE(m_service->requestCount(u"DELETE"_s, u"/api/v1/auth/sessions/"_s + id), 0);
+            for (const DevService::Request &request : m_service->requests())
+                QVERIFY2(request.method != u"DELETE", qPrintable(request.path));
+            return;
+        }
         QCOMPARE(outcome->error->statusCode, std::optional<int>(404));
         QCOMPARE(outcome->error->message, u"Session not found."_s);
         QList<DevService::Request> deletes = m_service->requests();
@@ -167,13 +179,13 @@ private Q_SLOTS:
         QVERIFY(!deletes.constFirst().path.mid(prefix.size()).contains(u'/'));
     }
 
-    // Nothing is sent for an empty id; the container reports its own failure text.
+    // Nothing is sent for an empty id; the container shows why.
     void emptyIdIsRefused()
     {
         const auto removed = track(m_devices->revoke(QString()));
         AWAIT_OUTCOME(removed);
         QCOMPARE(removed->value, std::optional<bool>(false));
-        QCOMPARE(m_devices->error(), u"Failed to remove device."_s);
+        QCOMPARE(m_devices->error(), u"The server's answer could not be used. Please try again later."_s);
         QCOMPARE(m_devices->revokingId(), QString());
         QCOMPARE(m_service->requestCount(u"DELETE"_s, u"/api/v1/auth/sessions/"_s), 0);
     }

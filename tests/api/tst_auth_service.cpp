@@ -4,6 +4,7 @@
 #include "api_client.h"
 #include "auth_service.h"
 #include "dev_service.h"
+#include "l10n/app_localizations.h"
 #include "task_outcome.h"
 
 #include <QtTest>
@@ -43,6 +44,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
+        S::setLocale(AppLocale::en); // the service then writes its texts in English, as asserted
         m_service = std::make_unique<DevService>();
         QVERIFY2(m_service->isRunning(), qPrintable(m_service->errorString()));
     }

@@ -427,8 +427,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, json);
         QFETCH(QpayInvoice, expected);
-        const QJsonObject answer = QJsonDocument::fromJson(json).object();
-        const QpayInvoice invoice = QpayInvoice::fromJson(answer, answer.value("amount"_L1));
+        const QpayInvoice invoice = QpayInvoice::fromTopupJson(QJsonDocument::fromJson(json).object());
         QCOMPARE(invoice.amountMnt, expected.amountMnt);
         QVERIFY(invoice == expected);
     }

@@ -311,7 +311,7 @@ private Q_SLOTS:
         auto created = track(api.client.post(u"/api/v1/wallet/topup"_s, JsonBody{{u"amount"_s, 10000}}));
         AWAIT_OUTCOME(created);
         QVERIFY(created->value);
-        const QpayInvoice invoice = QpayInvoice::fromJson(*created->value, created->value->value(u"amount"_s));
+        const QpayInvoice invoice = QpayInvoice::fromTopupJson(*created->value);
         QCOMPARE(invoice.amountMnt, qint64(10000));
         QVERIFY(invoice.mock && !invoice.links.isEmpty());
         QCOMPARE(decodeQr(QByteArray::fromBase64(invoice.qrImage.value_or(QString()).toLatin1())),

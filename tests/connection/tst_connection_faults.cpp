@@ -260,10 +260,10 @@ private Q_SLOTS:
         QVERIFY(finished.wait(20'000));
         QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 404); // the endpoint answered
 
-        // The core ends on its own: what it wrote last goes to the log.
+        // The core ends on its own: what it wrote last goes to the log (and the keeper brings the
+        // tunnel back, which logs more).
         QVERIFY(::kill(pid_t(m_tunnel->corePid()), SIGTERM) == 0);
-        QTRY_COMPARE_WITH_TIMEOUT(vpn()->status(), VpnStatus::disconnected, kPromptMs);
-        QTRY_VERIFY(logContains(u"the tunnel core exited on its own"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(logContains(u"the tunnel core exited on its own"_s), kPromptMs);
 
         const QString destination = u"127.0.0.1:%1"_s.arg(m_vless->endpointPort());
         const QRegularExpression trafficLine(u"\\S+:\\d+\\s+(accepted|rejected)\\s"_s);

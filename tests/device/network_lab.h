@@ -178,6 +178,10 @@ public:
             QStringLiteral("ip link set %1 up").arg(outer),
             QStringLiteral("ip addr add 10.77.0.2/24 dev %1").arg(outer),
             QStringLiteral("ip -6 addr add fd77::2/64 dev %1 nodad").arg(outer),
+            // As on a real machine: the client's network watch takes a missing default route for
+            // a network that is gone, and waits for it.
+            QStringLiteral("ip route add default via 10.77.0.1 dev %1").arg(outer),
+            QStringLiteral("ip -6 route add default via fd77::1 dev %1").arg(outer),
         };
         for (const QString &line : internetSetup) {
             if (inNs(internet, line) != 0) {

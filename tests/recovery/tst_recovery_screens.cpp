@@ -226,7 +226,7 @@ private Q_SLOTS:
             save();
         }
         QVERIFY(saveEnabled());
-        QVERIFY(banner().startsWith(u"The code is valid for"_s));
+        QVERIFY(banner().startsWith(u"Expires in "_s));
         QTRY_COMPARE(text(snackbar()), u"The code is invalid or has expired."_s);
         QVERIFY(snackbar()->property("isError").toBool());
 
@@ -244,7 +244,7 @@ private Q_SLOTS:
         QTRY_VERIFY(saveEnabled());
         QCOMPARE(m_auth->callsOf(u"forgot"_s), 1);
         QCOMPARE(m_auth->calls.constLast().arguments, QStringList{email});
-        QCOMPARE(banner(), u"The code is valid for 10:00 more minutes."_s);
+        QCOMPARE(banner(), u"Expires in 10:00"_s);
         QCOMPARE(text(find(u"codeFieldInput"_s)), QString());
         QCOMPARE(resetWindow()->failedAttempts(), 0);
         QVERIFY(find(u"resendCountdown"_s));
@@ -257,8 +257,8 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("elapsed");
         QTest::addColumn<QString>("banner");
         QTest::addColumn<bool>("saveEnabled");
-        QTest::newRow("just opened") << qint64(1) << u"The code is valid for 09:59 more minutes."_s << true;
-        QTest::newRow("last second") << qint64(599'000) << u"The code is valid for 00:01 more minutes."_s << true;
+        QTest::newRow("just opened") << qint64(1) << u"Expires in 09:59"_s << true;
+        QTest::newRow("last second") << qint64(599'000) << u"Expires in 00:01"_s << true;
         QTest::newRow("ten minutes") << qint64(600'000)
                                      << u"The code has expired. Tap \"Resend code\" to get a new one."_s << false;
         QTest::newRow("long after") << qint64(3'600'000)
@@ -320,7 +320,7 @@ private Q_SLOTS:
         QCOMPARE(m_auth->callsOf(u"reset"_s), 6);
         QCOMPARE(resetWindow()->failedAttempts(), 0);
         QVERIFY(saveEnabled());
-        QVERIFY(banner().startsWith(u"The code is valid for"_s));
+        QVERIFY(banner().startsWith(u"Expires in "_s));
         QTRY_COMPARE(text(snackbar()), m_auth->failureMessage);
         QVERIFY(snackbar()->property("isError").toBool());
     }

@@ -4,6 +4,7 @@
 // without a new refresh token keeps the old one, and a stale sign-in stores nothing.
 
 #include "file_size_limit.h"
+#include "l10n/app_localizations.h"
 #include "scripted_tunnel_plugin.h"
 #include "session_harness.h"
 
@@ -54,6 +55,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
+        S::setLocale(AppLocale::en); // the service then writes its texts in English, as asserted
         m_service = std::make_unique<DevService>();
         QVERIFY2(m_service->isRunning(), qPrintable(m_service->errorString()));
     }

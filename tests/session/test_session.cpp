@@ -1,5 +1,7 @@
 #include "session_harness.h"
 
+#include "l10n/app_localizations.h"
+
 #include <QSignalSpy>
 
 #include <memory>
@@ -16,6 +18,7 @@ private:
 private Q_SLOTS:
     void init()
     {
+        S::setLocale(AppLocale::en); // the service then writes its texts in English, as asserted
         m_service = std::make_unique<DevService>();
         QVERIFY2(m_service->isRunning(), qPrintable(m_service->errorString()));
     }

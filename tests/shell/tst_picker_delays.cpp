@@ -173,7 +173,7 @@ private Q_SLOTS:
 
         // Return in the search field picks the first match.
         search->forceActiveFocus();
-        quickitems::type(search, u"lon"_s);
+        quickitems::type(search, u"gb"_s); // the country code, the same in both languages
         QTest::keyClick(m_window, Qt::Key_Return);
         QTRY_COMPARE(m_app->vpn()->selectedServer().idText(), u"gb-london-1"_s);
         QTRY_VERIFY(!find(u"desktopServers"_s));

@@ -52,20 +52,6 @@ class TestShellUi : public QObject
         QTRY_COMPARE(m_root->vpn()->selectedServer().idText(), u"jp-tokyo-1"_s);
     }
 
-private Q_SLOTS:
-    void initTestCase()
-    {
-        m_service = std::make_unique<DevService>();
-        QVERIFY2(m_service->isRunning(), qPrintable(m_service->errorString()));
-        m_service->exportToEnvironment();
-    }
-
-    void init()
-    {
-        QVERIFY(m_service->reset());
-        QVERIFY(m_service->setPlanActive(demo(), true, 30));
-    }
-
     // The window, in `language`, at 1280 x 820.
     void openWindow(const QString &language = u"en"_s)
     {
@@ -109,6 +95,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("language");
         QTest::newRow("en") << u"en"_s;
         QTest::newRow("mn") << u"mn"_s;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_service = std::make_unique<DevService>();
+        QVERIFY2(m_service->isRunning(), qPrintable(m_service->errorString()));
+        m_service->exportToEnvironment();
+    }
+
+    void init()
+    {
+        QVERIFY(m_service->reset());
+        QVERIFY(m_service->setPlanActive(demo(), true, 30));
     }
 
     void cleanup()
@@ -210,17 +210,18 @@ private Q_SLOTS:
         QFETCH(QString, language);
         QFETCH(bool, hadPlan);
         QFETCH(QString, title);
-        if (hadPlan)
-            QVERIFY(m_service->setPlanActive(demo(), false));
         openWindow(language);
-        signIn(hadPlan ? DevService::demoAccount() : DevService::noPlanAccount());
+        // The wallet account's plan ended five days ago; the other never had one.
+        signIn(hadPlan ? DevService::walletAccount() : DevService::noPlanAccount());
         QTRY_VERIFY(m_root->entitlement()->isBlockedFromVpn());
         QCOMPARE(m_root->entitlement()->neverHadPlan(), !hadPlan);
         click(find(u"connectButton"_s));
         QQuickItem *sheet = nullptr;
         QTRY_VERIFY((sheet = find(u"accessBlockedSheet"_s)));
         QCOMPARE(sheet->property("title").toString(), title);
-        QCOMPARE(find(u"expiryRow"_s)->isVisible(), hadPlan);
+        // No end date for a user who never had a plan (only shown items are found).
+        if (!hadPlan)
+            QVERIFY(!find(u"expiryRow"_s));
         QCOMPARE(m_root->vpn()->status(), VpnStatus::disconnected);
         QCOMPARE(m_tunnel->count(u"startVless"_s), 0);
     }

@@ -2,6 +2,7 @@
 
 // Finding and pressing items of a real window. The search walks the visual tree, not the QObject
 // tree: delegates of views and the content of popups have no QObject parent to be found through.
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -58,11 +59,14 @@ inline bool settled(QQuickItem *item)
     return true;
 }
 
-// Clicks the item's centre once the page stacks above it have settled.
+// Clicks the item's centre once the page stacks above it have settled. A delegate can be made
+// anew while they settle: then the test fails instead of touching the one that went.
 inline void click(QQuickItem *item)
 {
     QVERIFY(item && item->window());
-    QTRY_VERIFY(settled(item));
+    const QPointer<QQuickItem> alive(item);
+    QTRY_VERIFY(!alive || settled(alive));
+    QVERIFY2(alive, "the item went away before it could be clicked");
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(item->window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
 }
